@@ -1,0 +1,38 @@
+#pragma once
+// Run-time errors: every failure the program's handlers can trap carries one of
+// these numbers, which the windows' traps tell apart.
+#include <stdexcept>
+#include <string>
+
+namespace pictavo {
+
+enum class ErrorNumber : int {
+  Overflow = 6,
+  OutOfMemory = 7,
+  FileNotFound = 53,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  PathNotFound = 76,
+  InvalidPropertyValue = 380,
+  InvalidPicture = 481,
+  DialogCancelled = 32755,
+};
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(ErrorNumber number, const std::string& detail = {})
+      : std::runtime_error(detail.empty() ? "run-time error " + std::to_string(static_cast<int>(number))
+                                          : detail),
+        number_(number) {}
+  ErrorNumber Number() const { return number_; }
+  int Code() const { return static_cast<int>(number_); }
+
+ private:
+  ErrorNumber number_;
+};
+
+[[noreturn]] inline void Raise(ErrorNumber number, const std::string& detail = {}) {
+  throw RuntimeError(number, detail);
+}
+
+}  // namespace pictavo
