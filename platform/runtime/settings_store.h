@@ -1,0 +1,19 @@
+#pragma once
+// The per-user settings store: text values addressed by application, section
+// and key. An absent key (or one that cannot be read) yields the caller's default.
+#include <string>
+
+namespace pictavo {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::string GetSetting(const std::string& application, const std::string& section,
+                                 const std::string& key, const std::string& defaultValue) = 0;
+  // Creates or replaces the value; a failed write leaves the previous store intact
+  // and raises RuntimeError.
+  virtual void SaveSetting(const std::string& application, const std::string& section,
+                           const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace pictavo
