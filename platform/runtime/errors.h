@@ -7,13 +7,16 @@
 namespace pictavo {
 
 enum class ErrorNumber : int {
+  InvalidProcedureCall = 5,
   Overflow = 6,
   OutOfMemory = 7,
   FileNotFound = 53,
   DeviceUnavailable = 68,
   PermissionDenied = 70,
+  PathFileAccess = 75,
   PathNotFound = 76,
   InvalidPropertyValue = 380,
+  InvalidPropertyArrayIndex = 381,
   InvalidPicture = 481,
   DialogCancelled = 32755,
 };

@@ -1,0 +1,43 @@
+#include "platform/runtime/file_system.h"
+
+#include <vector>
+
+namespace pictavo {
+
+std::string Volume::Designation() const {
+  if (root.size() > 1 && EndsWithSeparator(root)) return root.substr(0, root.size() - 1);
+  return root;
+}
+
+std::optional<Volume> FileSystem::VolumeByDesignation(const std::string& text) {
+  for (const Volume& volume : Volumes())
+    if (volume.Designation() == text) return volume;
+  return std::nullopt;
+}
+
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && path.back() == kPathSeparator; }
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return EndsWithSeparator(folder) ? folder + name : folder + kPathSeparator + name;
+}
+
+std::string NormalizePath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    const size_t next = path.find(kPathSeparator, i);
+    const std::string part = path.substr(i, next == std::string::npos ? std::string::npos : next - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    if (next == std::string::npos) break;
+    i = next + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += kPathSeparator + part;
+  return result.empty() ? std::string(1, kPathSeparator) : result;
+}
+
+}  // namespace pictavo

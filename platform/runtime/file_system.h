@@ -1,0 +1,48 @@
+#pragma once
+// Drives, folders and the current folder per drive, as the list controls see
+// them. A drive is a mounted volume; its designation (the Drive property) is
+// its root path without the closing separator, and a folder path ends with
+// the separator only at a volume's root.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo {
+
+constexpr char kPathSeparator = '/';
+
+struct Volume {
+  std::string root;   // "/", "/media/usb/"; always ends with the separator
+  std::string label;  // what the drive list shows
+  // The Drive text: the root without its closing separator ("/" stays "/").
+  std::string Designation() const;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::vector<Volume> Volumes() = 0;
+  // The volume that holds path (the longest root that prefixes it).
+  virtual std::optional<Volume> VolumeOf(const std::string& path) = 0;
+  // The volume whose designation is text exactly.
+  std::optional<Volume> VolumeByDesignation(const std::string& text);
+  virtual bool IsReady(const Volume& volume) = 0;
+  // The drive that is current for the process.
+  virtual Volume CurrentDrive() = 0;
+  virtual std::string CurrentFolder(const Volume& volume) = 0;
+  // Sets the current folder of the folder's drive; raises 76 or 68.
+  virtual void ChangeDirectory(const std::string& folder) = 0;
+  // The folder as the lists hold it (absolute, normalised); raises 76 when it
+  // is no folder, 68 when its drive cannot be read.
+  virtual std::string ResolveFolder(const std::string& path) = 0;
+  // Names in the folder, unsorted; raise 76 or 68.
+  virtual std::vector<std::string> SubFolders(const std::string& folder) = 0;
+  virtual std::vector<std::string> Files(const std::string& folder) = 0;
+};
+
+// Path helpers for the platform's separator.
+std::string NormalizePath(const std::string& path);  // absolute, no "." or "..", no doubled separators
+std::string JoinPath(const std::string& folder, const std::string& name);
+bool EndsWithSeparator(const std::string& path);
+
+}  // namespace pictavo

@@ -1,0 +1,182 @@
+#include "platform/runtime/volume_file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/runtime/errors.h"
+
+namespace pictavo {
+namespace {
+
+std::string AsFolderRoot(std::string root) {
+  root = NormalizePath(root);
+  if (!EndsWithSeparator(root)) root += kPathSeparator;
+  return root;
+}
+
+// Whether path lies on the volume rooted at root (root ends with the separator).
+bool OnVolume(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path + kPathSeparator == root || path.rfind(root, 0) == 0;
+}
+
+[[noreturn]] void RaiseForErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: Raise(ErrorNumber::PathFileAccess);
+    case EIO:
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+    case EHOSTDOWN: Raise(ErrorNumber::DeviceUnavailable);
+    default: Raise(ErrorNumber::PathNotFound);
+  }
+}
+
+}  // namespace
+
+VolumeFileSystem::VolumeFileSystem(VolumeSource volumes, std::string startFolder, bool changeProcessFolder)
+    : source_(std::move(volumes)), changeProcessFolder_(changeProcessFolder) {
+  const std::string start = NormalizePath(startFolder);
+  if (auto volume = VolumeOf(start)) {
+    currentDriveRoot_ = volume->root;
+    currentFolders_[volume->root] = volume->root == start + kPathSeparator ? volume->root : start;
+  } else {
+    currentDriveRoot_ = "/";
+  }
+}
+
+std::vector<Volume> VolumeFileSystem::Volumes() {
+  std::vector<Volume> volumes = source_();
+  for (Volume& volume : volumes) volume.root = AsFolderRoot(volume.root);
+  return volumes;
+}
+
+std::optional<Volume> VolumeFileSystem::VolumeOf(const std::string& path) {
+  const std::string normal = NormalizePath(path);
+  std::optional<Volume> best;
+  for (const Volume& volume : Volumes())
+    if (OnVolume(normal, volume.root) && (!best || volume.root.size() > best->root.size())) best = volume;
+  return best;
+}
+
+bool VolumeFileSystem::IsReady(const Volume& volume) {
+  if (notReady_.count(volume.root)) return false;
+  struct stat info {};
+  return ::stat(volume.root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Volume VolumeFileSystem::CurrentDrive() {
+  for (const Volume& volume : Volumes())
+    if (volume.root == currentDriveRoot_) return volume;
+  const std::vector<Volume> volumes = Volumes();
+  if (!volumes.empty()) return volumes.front();
+  return Volume{"/", "/"};
+}
+
+std::string VolumeFileSystem::CurrentFolder(const Volume& volume) {
+  const auto found = currentFolders_.find(volume.root);
+  return found == currentFolders_.end() ? volume.root : found->second;
+}
+
+Volume VolumeFileSystem::RequireReadyVolume(const std::string& path) {
+  const auto volume = VolumeOf(path);
+  if (!volume) Raise(ErrorNumber::PathNotFound);
+  if (!IsReady(*volume)) Raise(ErrorNumber::DeviceUnavailable);
+  return *volume;
+}
+
+std::string VolumeFileSystem::ResolveFolder(const std::string& path) {
+  if (path.empty()) Raise(ErrorNumber::PathNotFound);
+  const std::string normal = NormalizePath(path);
+  const Volume volume = RequireReadyVolume(normal);
+  struct stat info {};
+  if (::stat(normal.c_str(), &info) != 0) RaiseForErrno(errno);
+  if (!S_ISDIR(info.st_mode)) Raise(ErrorNumber::PathNotFound);
+  // A volume's root keeps its closing separator; any other folder has none.
+  return normal + kPathSeparator == volume.root || normal == volume.root ? volume.root : normal;
+}
+
+void VolumeFileSystem::ChangeDirectory(const std::string& folder) {
+  const std::string resolved = ResolveFolder(folder);
+  const Volume volume = RequireReadyVolume(resolved);
+  currentFolders_[volume.root] = resolved;
+  if (changeProcessFolder_ && ::chdir(resolved.c_str()) != 0) RaiseForErrno(errno);
+}
+
+void VolumeFileSystem::SetNotReady(const std::string& root, bool notReady) {
+  const std::string key = AsFolderRoot(root);
+  if (notReady)
+    notReady_.insert(key);
+  else
+    notReady_.erase(key);
+}
+
+std::vector<std::string> VolumeFileSystem::SubFolders(const std::string& folder) {
+  return ListFolder(folder, true);
+}
+
+std::vector<std::string> VolumeFileSystem::Files(const std::string& folder) {
+  return ListFolder(folder, false);
+}
+
+std::vector<std::string> VolumeFileSystem::ListFolder(const std::string& folder, bool folders) {
+  RequireReadyVolume(folder);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) RaiseForErrno(errno);
+  std::vector<std::string> names;
+  const int dirFd = ::dirfd(dir.get());
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const char* name = entry->d_name;
+    if (name[0] == '.') continue;  // hidden entries, "." and ".."
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat info {};
+      if (::fstatat(dirFd, name, &info, 0) != 0) continue;  // a dangling link
+      isFolder = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    if (folders ? isFolder : isFile) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<Volume> MountedVolumes() {
+  static const std::set<std::string> kPseudo = {
+      "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore",
+      "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "autofs",
+      "binfmt_misc", "overlay", "nsfs", "ramfs", "rpc_pipefs", "efivarfs", "squashfs"};
+  std::vector<Volume> volumes{{"/", "/"}};
+  std::ifstream mounts("/proc/self/mounts");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string device, point, type;
+    fields >> device >> point >> type;
+    if (kPseudo.count(type)) continue;
+    // Spaces in mount points come escaped as \040.
+    std::string decoded;
+    for (size_t i = 0; i < point.size(); ++i) {
+      if (point[i] == '\\' && i + 3 < point.size()) {
+        decoded += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        decoded += point[i];
+      }
+    }
+    const bool removable = decoded.rfind("/media/", 0) == 0 || decoded.rfind("/mnt/", 0) == 0 ||
+                           decoded.rfind("/run/media/", 0) == 0;
+    if (removable) volumes.push_back({decoded + kPathSeparator, decoded});
+  }
+  return volumes;
+}
+
+}  // namespace pictavo
