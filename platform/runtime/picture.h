@@ -1,6 +1,7 @@
 #pragma once
 // A loaded picture as the windows see it: a type, a size in twips and, behind
 // an opaque handle, whatever the picture library needs to paint and save it.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,8 @@ class PictureStore {
   virtual Picture Load(const std::string& path) = 0;
   // A bitmap as a Windows BMP, an icon or metafile as its original bytes.
   virtual void Save(const Picture& picture, const std::string& path) = 0;
+  // A picture held in memory (the program's own icons); 481 when it is none.
+  virtual Picture LoadFromMemory(const unsigned char* data, size_t size) = 0;
 };
 
 }  // namespace pictavo

@@ -43,11 +43,18 @@ bool OnVolume(const std::string& path, const std::string& root) {
 }  // namespace
 
 VolumeFileSystem::VolumeFileSystem(VolumeSource volumes, std::string startFolder, bool changeProcessFolder)
-    : source_(std::move(volumes)), changeProcessFolder_(changeProcessFolder) {
-  const std::string start = NormalizePath(startFolder);
-  if (auto volume = VolumeOf(start)) {
+    : source_(std::move(volumes)), startFolder_(NormalizePath(startFolder)),
+      changeProcessFolder_(changeProcessFolder) {}
+
+// The start folder's drive becomes current at the first question, once the
+// volumes are known.
+void VolumeFileSystem::EnsureStarted() {
+  if (started_) return;
+  started_ = true;
+  if (auto volume = VolumeOf(startFolder_)) {
     currentDriveRoot_ = volume->root;
-    currentFolders_[volume->root] = volume->root == start + kPathSeparator ? volume->root : start;
+    currentFolders_[volume->root] =
+        startFolder_ + kPathSeparator == volume->root ? volume->root : startFolder_;
   } else {
     currentDriveRoot_ = "/";
   }
@@ -74,6 +81,7 @@ bool VolumeFileSystem::IsReady(const Volume& volume) {
 }
 
 Volume VolumeFileSystem::CurrentDrive() {
+  EnsureStarted();
   for (const Volume& volume : Volumes())
     if (volume.root == currentDriveRoot_) return volume;
   const std::vector<Volume> volumes = Volumes();
@@ -82,6 +90,7 @@ Volume VolumeFileSystem::CurrentDrive() {
 }
 
 std::string VolumeFileSystem::CurrentFolder(const Volume& volume) {
+  EnsureStarted();
   const auto found = currentFolders_.find(volume.root);
   return found == currentFolders_.end() ? volume.root : found->second;
 }
@@ -107,6 +116,7 @@ std::string VolumeFileSystem::ResolveFolder(const std::string& path) {
 void VolumeFileSystem::ChangeDirectory(const std::string& folder) {
   const std::string resolved = ResolveFolder(folder);
   const Volume volume = RequireReadyVolume(resolved);
+  EnsureStarted();
   currentFolders_[volume.root] = resolved;
   if (changeProcessFolder_ && ::chdir(resolved.c_str()) != 0) RaiseForErrno(errno);
 }

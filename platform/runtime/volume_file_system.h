@@ -32,7 +32,11 @@ class VolumeFileSystem : public FileSystem {
   Volume RequireReadyVolume(const std::string& path);
   std::vector<std::string> ListFolder(const std::string& folder, bool folders);
 
+  void EnsureStarted();
+
   VolumeSource source_;
+  std::string startFolder_;
+  bool started_ = false;
   std::string currentDriveRoot_;
   std::map<std::string, std::string> currentFolders_;  // by volume root
   std::set<std::string> notReady_;
