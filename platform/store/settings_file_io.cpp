@@ -1,0 +1,170 @@
+#include "platform/store/settings_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/errors.h"
+
+namespace pictavo::store {
+namespace {
+
+std::string Describe(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + ": " + std::strerror(error);
+}
+
+[[noreturn]] void RaiseWriteError(const std::string& what, const std::string& path, int error) {
+  Raise(ErrorNumber::PermissionDenied, Describe(what, path, error));
+}
+
+std::string ParentFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void MakeFolders(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return;
+    Raise(ErrorNumber::PathNotFound, Describe("cannot make folder", folder, ENOTDIR));
+  }
+  const std::string parent = ParentFolder(folder);
+  if (parent != folder) MakeFolders(parent);
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    const int error = errno;
+    const ErrorNumber number = error == EACCES || error == EPERM || error == EROFS
+                                   ? ErrorNumber::PermissionDenied
+                                   : ErrorNumber::PathNotFound;
+    Raise(number, Describe("cannot make folder", folder, error));
+  }
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    Raise(ErrorNumber::PathNotFound, Describe("cannot make folder", folder, ENOTDIR));
+  }
+}
+
+// Owns the temporary file until it has been renamed over the target.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    path_ = folder + "." + name + ".XXXXXX";
+    std::vector<char> pattern(path_.begin(), path_.end());
+    pattern.push_back('\0');
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) RaiseWriteError("cannot create a file beside", target, errno);
+    path_.assign(pattern.data());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  void Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) RaiseWriteError("cannot write", path_, errno);
+  }
+  void Release() { path_.clear(); }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+void WriteAll(const TempFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file.Fd(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      RaiseWriteError("cannot write", file.Path(), errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void SyncFolder(const std::string& folder) {
+  // Best effort: the rename is already done, a failure here loses nothing.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+  // O_NONBLOCK: a pipe put in the file's place must not stall the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<unsigned long long>(info.st_size) <= kMaxSettingsFileBytes) {
+    std::string data;
+    char buffer[64 * 1024];
+    bool ok = true;
+    while (true) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      data.append(buffer, static_cast<size_t>(got));
+      if (data.size() > kMaxSettingsFileBytes) {  // grew while being read
+        ok = false;
+        break;
+      }
+    }
+    if (ok) bytes = std::move(data);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                           const SaveStageHook& hook) {
+  auto reach = [&hook](SaveStage stage) {
+    if (hook) hook(stage);
+  };
+  const std::string folder = ParentFolder(path);
+  MakeFolders(folder);
+
+  TempFile temp(path);
+  reach(SaveStage::TempCreated);
+  // Keep the mode of the file being replaced; a new settings file is private.
+  struct stat info {};
+  const mode_t mode = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                          ? (info.st_mode & 07777)
+                          : 0600;
+  if (::fchmod(temp.Fd(), mode) != 0) RaiseWriteError("cannot write", temp.Path(), errno);
+
+  const size_t half = contents.size() / 2;
+  WriteAll(temp, contents.substr(0, half));
+  reach(SaveStage::HalfWritten);
+  WriteAll(temp, contents.substr(half));
+  reach(SaveStage::Written);
+  if (::fsync(temp.Fd()) != 0) RaiseWriteError("cannot write", temp.Path(), errno);
+  temp.Close();
+  reach(SaveStage::Synced);
+  if (::rename(temp.Path().c_str(), path.c_str()) != 0) RaiseWriteError("cannot replace", path, errno);
+  temp.Release();
+  SyncFolder(folder);
+  reach(SaveStage::Renamed);
+}
+
+}  // namespace pictavo::store

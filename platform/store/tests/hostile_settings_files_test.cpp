@@ -1,0 +1,108 @@
+// Files that were truncated, overwritten with junk or edited by hand must never
+// stop the program: whatever cannot be read counts as absent, the rest is read,
+// and a save afterwards stores its value without disturbing what was readable.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/store/ini_settings_store.h"
+#include "platform/store/tests/temp_folder.h"
+
+namespace pictavo {
+namespace {
+
+using store::testing::TempFolder;
+using store::testing::WriteBytes;
+
+constexpr char kAbsent[] = "<absent>";
+const char* const kKeys[] = {"Directory", "Timer", "Color", "Loop", "Cursor", "Frame"};
+
+struct HostileFile {
+  std::string name;
+  std::string bytes;
+  std::map<std::string, std::string> readable;  // every other key must be absent
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const HostileFile& c, std::ostream* out) { *out << ::testing::PrintToString(c.name); }
+
+
+std::string RandomBytes(size_t count, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
+  return bytes;
+}
+
+const std::string kEightMegabytes(8 * 1024 * 1024, 'a');
+
+std::vector<HostileFile> HostileFiles() {
+  using namespace std::string_literals;
+  return {
+      {"Empty", "", {}},
+      {"OnlyLineEnds", "\n\n\r\r\r\n", {}},
+      {"TruncatedInAQuote", "[Startup]\nDirectory=/home/u/pics\nTimer=\" 1", {{"Directory", "/home/u/pics"}}},
+      {"TruncatedInAHeader", "[Startup]\nTimer=5\n[Sta", {{"Timer", "5"}}},
+      {"TruncatedInAKey", "[Startup]\nTimer=5\nCol", {{"Timer", "5"}}},
+      {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}}},
+      {"OpenHeader", "[", {}},
+      {"RandomBytes", RandomBytes(64 * 1024, 7), {}},
+      {"RandomBytesAfterGoodLines", "[Startup]\nTimer=5\n" + RandomBytes(4096, 11), {{"Timer", "5"}}},
+      {"NulBytesOnly", std::string(4096, '\0'), {}},
+      {"NulInAValue", "[Startup]\nTimer=1\0 0\nColor=255\n"s, {{"Color", "255"}}},
+      {"NulInAKey", "[Startup]\nTi\0mer=1\n"s, {}},
+      {"InvalidUtf8Value", "[Startup]\nDirectory=/home/\xFF\xFE\nLoop=1\n", {{"Loop", "1"}}},
+      {"InvalidUtf8Header", "[St\xFF" "artup]\nTimer=5\n", {}},
+      {"Utf16File", "\xFF\xFE[\0S\0t\0a\0r\0t\0u\0p\0]\0\n\0T\0i\0m\0e\0r\0=\0\x35\0"s, {}},
+      {"KeyRepeated", "[Startup]\nTimer=3\nTimer=5\n[Startup]\nTimer=7\n", {{"Timer", "7"}}},
+      {"TwentyDigits", "[Startup]\nColor=12345678901234567890\n", {{"Color", "12345678901234567890"}}},
+      {"EightMegabyteLine", "[Startup]\nDirectory=" + kEightMegabytes + "\nTimer=7\n", {{"Timer", "7"}}},
+      {"EightMegabytesWithoutLineEnd", "[Startup]\nTimer=7\n" + kEightMegabytes, {{"Timer", "7"}}},
+      {"EightMegabyteHeaderHidesWhatFollows", "[Startup]\nTimer=3\n[" + kEightMegabytes + "]\nTimer=9\nLoop=1\n",
+       {{"Timer", "3"}}},
+      {"CrLf", "[Startup]\r\nTimer=\" 10\"\r\nFrame=0\r\n", {{"Timer", " 10"}, {"Frame", "0"}}},
+      {"ByteOrderMark", "\xEF\xBB\xBF[Startup]\nCursor=1\n", {{"Cursor", "1"}}},
+      {"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF[Startup]\nCursor=1\n", {}},
+      {"TerminalEscapes", "[Startup]\nTimer=\x1B[31m5\nLoop=1\n", {{"Loop", "1"}}},
+      {"UnquotedComma", "[Startup]\nDirectory=/a,b\n", {}},
+      {"TypedValue", "[Startup]\nColor=@Variant(\\0\\0\\0\\x7f)\n", {}},
+      {"UnknownEscape", "[Startup]\nDirectory=C:\\Pictures\n", {}},
+      {"LoneSurrogate", "[Startup]\nDirectory=\\xd800\n", {}},
+      {"EndlessEscape", "[Startup]\nTimer=\\x" + std::string(60000, '9') + "\n", {}},
+      {"ManyQuotes", "[Startup]\nTimer=" + std::string(10001, '"') + "\nFrame=0\n", {{"Frame", "0"}}},
+      {"ManyLines", std::string(200000, '\n') + "[Startup]\nLoop=1\n", {{"Loop", "1"}}},
+  };
+}
+
+class HostileSettingsFileTest : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(HostileSettingsFileTest, UnreadableKeysAreAbsentAndASaveStillWorks) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  WriteBytes(path, GetParam().bytes);
+  IniSettingsStore store(path);
+  auto expected = [&](const std::string& key) {
+    const auto found = GetParam().readable.find(key);
+    return found == GetParam().readable.end() ? std::string(kAbsent) : found->second;
+  };
+  for (const char* key : kKeys) {
+    EXPECT_EQ(store.GetSetting("Pictavo", "Startup", key, kAbsent), expected(key)) << key;
+  }
+
+  store.SaveSetting("Pictavo", "Startup", "Timer", " 10");
+  IniSettingsStore reopened(path);
+  EXPECT_EQ(reopened.GetSetting("Pictavo", "Startup", "Timer", kAbsent), " 10");
+  for (const char* key : kKeys) {
+    if (std::string(key) != "Timer") {
+      EXPECT_EQ(reopened.GetSetting("Pictavo", "Startup", key, kAbsent), expected(key)) << key;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileSettingsFileTest, ::testing::ValuesIn(HostileFiles()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pictavo

@@ -1,0 +1,155 @@
+#include "platform/store/ini_settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/runtime/errors.h"
+#include "platform/store/tests/temp_folder.h"
+
+namespace pictavo {
+namespace {
+
+using store::testing::ReadBytes;
+using store::testing::TempFolder;
+using store::testing::WriteBytes;
+
+constexpr char kApp[] = "Pictavo";
+constexpr char kSection[] = "Startup";
+
+int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RuntimeError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+class SettingValueTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SettingValueTest, RoundTripsThroughTheFileExactly) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  IniSettingsStore(path).SaveSetting(kApp, kSection, "Timer", GetParam());
+  IniSettingsStore reopened(path);
+  EXPECT_EQ(reopened.GetSetting(kApp, kSection, "Timer", "default"), GetParam());
+  // And again after a second save rewrote the file around it.
+  reopened.SaveSetting(kApp, kSection, "Color", "1");
+  EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, kSection, "Timer", "default"), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingForms, SettingValueTest,
+                         ::testing::Values("$ROOT/pics", " 10", "3.4", "12632256", "-1", "0", "1", "",
+                                           " 7 sec ", "/home/利用者/写真 フォルダ",
+                                           "/mnt/a=b;c\"d\\e,f [x]", "@home", "\t"));
+
+TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  IniSettingsStore store(path);
+  store.SaveSetting(kApp, kSection, "Directory", "/home/user/写真");
+  store.SaveSetting(kApp, kSection, "Timer", " 10");
+  store.SaveSetting(kApp, kSection, "Color", "12632256");
+  store.SaveSetting(kApp, kSection, "Loop", "0");
+  store.SaveSetting(kApp, kSection, "Cursor", "0");
+  store.SaveSetting(kApp, kSection, "Frame", "1");
+  EXPECT_EQ(ReadBytes(path),
+            "[Startup]\nDirectory=/home/user/写真\nTimer=\" 10\"\nColor=12632256\nLoop=0\nCursor=0\nFrame=1\n");
+}
+
+TEST(IniSettingsStoreTest, AbsentKeysGiveTheDefault) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, kSection, "Timer", "3"), "3");  // no file yet
+  WriteBytes(path, "[Other]\nTimer=9\n[Startup]\nColor=1\n");
+  IniSettingsStore store(path);
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Color", "12632256"), "1");
+  EXPECT_EQ(store.GetSetting(kApp, "Missing", "Color", "x"), "x");
+}
+
+TEST(IniSettingsStoreTest, SavingKeepsOtherSectionsKeysAndComments) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  WriteBytes(path, "; hand-written\n[Window]\nx=1\n\n[Startup]\nTimer=3\nUnknown=\"keep me\"\n");
+  IniSettingsStore(path).SaveSetting(kApp, kSection, "Timer", " 10");
+  EXPECT_EQ(ReadBytes(path), "; hand-written\n[Window]\nx=1\n\n[Startup]\nTimer=\" 10\"\nUnknown=\"keep me\"\n");
+}
+
+TEST(IniSettingsStoreTest, SavingCreatesMissingFolders) {
+  TempFolder folder;
+  const std::string path = folder / "config/Pictavo/Pictavo.ini";
+  IniSettingsStore(path).SaveSetting(kApp, kSection, "Loop", "1");
+  EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, kSection, "Loop", "0"), "1");
+}
+
+TEST(IniSettingsStoreTest, AFolderThatCannotBeMadeRaisesPathNotFound) {
+  TempFolder folder;
+  WriteBytes(folder / "config", "a file where the folder should be");
+  const std::string path = folder / "config/Pictavo/Pictavo.ini";
+  EXPECT_EQ(ErrorCodeOf([&] { IniSettingsStore(path).SaveSetting(kApp, kSection, "Loop", "1"); }), 76);
+  EXPECT_EQ(ReadBytes(folder / "config"), "a file where the folder should be");
+}
+
+TEST(IniSettingsStoreTest, AFolderInTheFilesPlaceRaisesPermissionDeniedAndStays) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  ::mkdir(path.c_str(), 0755);
+  WriteBytes(path + "/inside", "x");
+  IniSettingsStore store(path);
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", "4"); }), 70);
+  EXPECT_EQ(ReadBytes(path + "/inside"), "x");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});  // no temporary file left
+}
+
+TEST(IniSettingsStoreTest, AFailedWriteKeepsThePreviousFileByteForByte) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  const std::string before = "[Startup]\r\nTimer=3\r\nColor=255\r\n";
+  WriteBytes(path, before);
+  for (store::SaveStage failAt : {store::SaveStage::TempCreated, store::SaveStage::HalfWritten,
+                                  store::SaveStage::Written, store::SaveStage::Synced}) {
+    IniSettingsStore store(path, [failAt](store::SaveStage stage) {
+      if (stage == failAt) Raise(ErrorNumber::PermissionDenied, "injected write error");
+    });
+    EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", " 10"); }), 70);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
+  }
+}
+
+TEST(IniSettingsStoreTest, TextThatCannotBeStoredRaisesInvalidValueAndKeepsTheFile) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  WriteBytes(path, "[Startup]\nTimer=3\n");
+  IniSettingsStore store(path);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "/home/caf\xE9"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "", "1"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", std::string(70000, 'a')); }), 380);
+  EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=3\n");
+}
+
+TEST(IniSettingsStoreTest, AnUnreadableFileIsReplacedOnSave) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  IniSettingsStore store(path);
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");  // does not wait for a writer
+  store.SaveSetting(kApp, kSection, "Timer", "5");
+  EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=5\n");
+}
+
+TEST(IniSettingsStoreTest, TheApplicationArgumentDoesNotChooseTheFile) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  IniSettingsStore store(path);
+  store.SaveSetting("Pictavo", kSection, "Frame", "0");
+  EXPECT_EQ(store.GetSetting("Other", kSection, "Frame", "1"), "0");
+  EXPECT_EQ(store.FilePath(), path);
+}
+
+}  // namespace
+}  // namespace pictavo
