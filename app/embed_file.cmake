@@ -1,0 +1,10 @@
+# Writes a C++ source that holds the bytes of INPUT as the function NAME.
+if(EXISTS "${INPUT}")
+  file(READ "${INPUT}" hex HEX)
+else()
+  set(hex "")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(LENGTH "${hex}" hexLength)
+math(EXPR size "${hexLength} / 2")
+file(WRITE "${OUTPUT}" "#include \"app/resource_data.h\"\nnamespace pictavo::app {\nnamespace { const unsigned char kData[] = {${bytes} 0}; }\nEmbeddedFile ${NAME}() { return {kData, ${size}}; }\n}\n")

@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include "app/module1.h"
+#include "ui/file_selection/form1.h"
+#include "ui/viewer/form2.h"
+
+namespace pictavo::app {
+
+Program::Program(Runtime& runtime) : module_(std::make_unique<Module1>(runtime)) {}
+
+Program::~Program() = default;
+
+void Program::Main() { module_->Main(); }
+
+Module1& Program::Shared() { return *module_; }
+
+std::optional<Value> Program::SharedVariable(const std::string& name) const {
+  if (name == "TimerSeconds") return Value(module_->TimerSeconds);
+  if (name == "EndlessFlag") return Value(module_->EndlessFlag);
+  if (name == "NextSlideIndex") {
+    const Form1* form1 = module_->Form1Slot().Loaded();
+    return form1 ? Value(form1->NextSlideIndex) : Value(Nothing{});
+  }
+  if (name == "CurrentPictureBox") {
+    // The box is meaningful only while the viewer that holds it is loaded.
+    const Form2* form2 = module_->Form2Slot().Loaded();
+    const PictureBox* box = module_->CurrentPictureBox;
+    if (!form2 || !box || (box != &form2->Picture1 && box != &form2->Picture3)) return Value(Nothing{});
+    return Value("Form2." + box->Name());
+  }
+  return std::nullopt;
+}
+
+}  // namespace pictavo::app

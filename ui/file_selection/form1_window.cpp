@@ -1,0 +1,13 @@
+// The main window's load and unload, and the Exit command.
+#include "app/module1.h"
+#include "ui/file_selection/form1.h"
+
+namespace pictavo::app {
+
+void Form1::Form_Load() { NextSlideIndex = 1; }
+
+void Form1::Form_Unload() { Rt().End(); }
+
+void Form1::MnuExit_Click() { Rt().Unload(*this); }
+
+}  // namespace pictavo::app
