@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test: the unit tests, the
+# scenario files, the real-window tests under Xvfb and a short fuzz run.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/setup.sh"
+"$top/tools/build.sh"
+cd "$top/build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+if [ -x "$top/tools/fuzz.sh" ]; then
+  "$top/tools/fuzz.sh" "${PICTAVO_FUZZ_SECONDS:-60}"
+fi
