@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <algorithm>
+
 #include "platform/runtime/form.h"
 #include "platform/runtime/menu.h"
 #include "platform/runtime/runtime.h"
@@ -87,7 +89,7 @@ void HeadlessBackend::AdvanceClock(int64_t milliseconds) {
     now_ = std::max(now_, nextDue_);
     runtime_->RunDueTimers(now_);
   }
-  now_ = target;
+  now_ = std::max(now_, target);  // a nested wait may have run past it
 }
 
 void HeadlessBackend::FormUnloaded(Form& form) {
