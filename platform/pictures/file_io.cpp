@@ -1,0 +1,90 @@
+#include "platform/pictures/file_io.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/pictures/decode_support.h"
+#include "platform/runtime/errors.h"
+
+namespace pictavo::pictures {
+namespace {
+
+bool FolderExists(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  return QFileInfo(info.absolutePath()).isDir();
+}
+
+[[noreturn]] void RaiseForErrno(int error, const std::string& path) {
+  const std::string detail = path + ": " + std::strerror(error);
+  switch (error) {
+    case ENOENT: Raise(FolderExists(path) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound, detail);
+    case ENOTDIR: Raise(ErrorNumber::PathNotFound, detail);
+    case EACCES: case EPERM: case EROFS: Raise(ErrorNumber::PermissionDenied, detail);
+    case ENOMEM: Raise(ErrorNumber::OutOfMemory, detail);
+    default: Raise(ErrorNumber::PathFileAccess, detail);
+  }
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { if (fd >= 0) ::close(fd); }
+};
+
+}  // namespace
+
+QByteArray ReadWholeFile(const std::string& path) {
+  if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno, path);
+  FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseForErrno(errno, path);
+  if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
+  if (uint64_t(st.st_size) > PixelBudget() * 4 || st.st_size > INT32_MAX * qint64(64))
+    Raise(ErrorNumber::OutOfMemory, path + ": file too large");
+  QByteArray bytes;
+  bytes.resize(qsizetype(st.st_size));
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseForErrno(errno, path);
+    if (got == 0) break;  // the file shrank while we read it
+    done += got;
+  }
+  bytes.truncate(done);
+  return bytes;
+}
+
+void ReplaceFile(const std::string& path, const QByteArray& bytes, const ChunkWriter& writer) {
+  const QString name = QString::fromStdString(path);
+  if (path.empty()) Raise(ErrorNumber::PathNotFound, "empty file name");
+  if (!FolderExists(path)) Raise(ErrorNumber::PathNotFound, path + ": no such folder");
+  if (QFileInfo(name).isDir()) Raise(ErrorNumber::PathFileAccess, path + ": is a folder");
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly)) {
+    const QFileDevice::FileError error = file.error();
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    if (error == QFileDevice::PermissionsError || !folder.isWritable() ||
+        (QFileInfo::exists(name) && !QFileInfo(name).isWritable()))
+      Raise(ErrorNumber::PermissionDenied, path + ": " + file.errorString().toStdString());
+    Raise(ErrorNumber::PathFileAccess, path + ": " + file.errorString().toStdString());
+  }
+  constexpr qint64 kChunk = 1 << 20;
+  for (qint64 at = 0; at < bytes.size(); at += kChunk) {
+    const qint64 size = std::min<qint64>(kChunk, bytes.size() - at);
+    const qint64 written = writer ? writer(file, bytes.constData() + at, size) : file.write(bytes.constData() + at, size);
+    if (written != size) {
+      file.cancelWriting();
+      Raise(ErrorNumber::PathFileAccess, path + ": write failed: " + file.errorString().toStdString());
+    }
+  }
+  if (!file.commit()) Raise(ErrorNumber::PathFileAccess, path + ": " + file.errorString().toStdString());
+}
+
+}  // namespace pictavo::pictures

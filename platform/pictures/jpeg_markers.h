@@ -1,0 +1,18 @@
+#pragma once
+// The few JPEG header facts TurboJPEG does not give us: the EXIF
+// orientation and whether an Adobe marker says CMYK is stored inverted.
+#include "platform/pictures/decode_support.h"
+
+namespace pictavo::pictures {
+
+struct JpegMarkers {
+  int orientation = 1;  // EXIF 1..8; 1 when absent or unreadable
+  bool adobe = false;   // an APP14 "Adobe" segment is present
+};
+
+JpegMarkers ReadJpegMarkers(Bytes file);
+
+// Applies an EXIF orientation so the picture stands upright.
+QImage ApplyExifOrientation(const QImage& image, int orientation);
+
+}  // namespace pictavo::pictures

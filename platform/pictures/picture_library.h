@@ -1,0 +1,58 @@
+#pragma once
+// The picture library: loads BMP, JPEG, GIF, icon and Windows metafile
+// files (told apart by content), keeps their pixels for painting and saves
+// them back. Every failure is a RuntimeError with its run-time number.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/picture.h"
+
+namespace pictavo::pictures {
+
+// Loads a picture file. Raises 53 (no such file), 76 (no such folder),
+// 70 (permission denied), 75 (not a regular file, read error), 481 (not one
+// of the five kinds, or broken), 7 (too large for memory).
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0);
+
+// The same from bytes in memory.
+Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0);
+
+// A bitmap as a Windows BMP (24 bits, or 32 with alpha), an icon or a
+// metafile as the bytes it was loaded from, whatever the extension. Written
+// beside the target and renamed over it when complete. Raises 70 (permission
+// denied), 76 (no such folder), 75 (any other failure: disk full, write
+// error), 380 (an empty picture).
+void SavePictureFile(const Picture& picture, const std::string& path);
+
+// The pixels to paint: Format_RGB32 when opaque, ARGB32_Premultiplied when
+// transparent; a null image for an empty picture. A metafile is rendered at
+// load, at most 4096 pixels on its longer side (the picture keeps its size).
+const QImage& ImageOf(const Picture& picture);
+
+class FilePictureStore : public PictureStore {
+ public:
+  explicit FilePictureStore(double twipsPerPixel = 15.0) : twipsPerPixel_(twipsPerPixel) {}
+  Picture Load(const std::string& path) override;
+  void Save(const Picture& picture, const std::string& path) override;
+  Picture LoadFromMemory(const unsigned char* data, size_t size) override;
+
+ private:
+  double twipsPerPixel_;
+};
+
+// For tests and the scenario runner: writes a valid picture of `kind`
+// ("bmp", "jpeg", "gif", "ico", "wmf") with w x h pixels (a metafile: w x h
+// at 96 per inch, so it loads as w*15 x h*15 twips). Raises 380 for an
+// unknown kind or a size the kind cannot hold, and the save errors above.
+void WriteSamplePicture(const std::string& path, const std::string& kind, int w, int h);
+
+// "bmp", "ico", "wmf", "jpeg", "gif" by content; "" for anything else or an
+// unreadable file.
+std::string DetectPictureKind(const std::string& path);
+
+// "WxH" in pixels, or "" when the file cannot be loaded.
+std::string PictureSizeText(const std::string& path);
+
+}  // namespace pictavo::pictures
