@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/controls/timer.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/form_slot.h"
 
@@ -38,7 +39,14 @@ void Runtime::SetScreenMousePointer(int pointer) {
   backend_.ScreenPointerChanged(pointer);
 }
 
-std::string Runtime::AppPath() { return backend_.ProgramFolder(); }
+// Like every folder the program sees: the closing separator only at the root
+// of a drive, wherever the backend found the program.
+std::string Runtime::AppPath() {
+  const std::string folder = NormalizePath(backend_.ProgramFolder());
+  if (const auto volume = Files().VolumeOf(folder); volume && folder + kPathSeparator == volume->root)
+    return volume->root;
+  return folder;
+}
 bool Runtime::PrevInstance() { return backend_.PreviousInstance(); }
 
 void Runtime::RegisterSlot(FormSlotBase& slot) { slots_.push_back(&slot); }
