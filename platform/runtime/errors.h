@@ -10,6 +10,7 @@ enum class ErrorNumber : int {
   InvalidProcedureCall = 5,
   Overflow = 6,
   OutOfMemory = 7,
+  TypeMismatch = 13,
   FileNotFound = 53,
   DeviceUnavailable = 68,
   PermissionDenied = 70,
