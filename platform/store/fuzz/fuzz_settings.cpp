@@ -1,6 +1,8 @@
-// libFuzzer harness: any bytes as a settings file. Reading must never fail, and
-// a value written into any file must read back exactly, before and after the
-// file is serialized and read again, with the lines around it unchanged.
+// libFuzzer harness: any bytes as a settings file. Reading must never fail, an
+// unchanged file must serialize byte for byte, and a value written into any file
+// must read back exactly, before and after the file is serialized and read
+// again, with the other keys of its group unchanged.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,8 @@ namespace {
 using pictavo::ini::IniDocument;
 
 constexpr std::string_view kKeys[] = {"Directory", "Timer", "Color", "Loop", "Cursor", "Frame"};
+// The root group and "General" are written in special ways; 写真 needs escapes.
+constexpr std::string_view kGroups[] = {"Startup", "", "General", "写真"};
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -24,23 +28,25 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  IniDocument document = IniDocument::Parse(bytes);
-  for (std::string_view key : kKeys) (void)document.Find("Startup", key);
+  const IniDocument original = IniDocument::Parse(bytes);
+  Check(original.Serialize() == bytes);
 
-  // Nothing changed: the file comes back byte for byte.
-  Check(document.Serialize() == bytes);
-
-  // The value: the input's first line when it is text, so the fuzzer steers it.
+  // The input steers what is written: its last byte picks the key and group,
+  // its first line (when it is text) is the value.
+  const unsigned selector = size == 0 ? 0 : data[size - 1];
+  const std::string_view key = kKeys[selector % std::size(kKeys)];
+  const std::string_view group = kGroups[(selector / std::size(kKeys)) % std::size(kGroups)];
   std::string value(bytes.substr(0, std::min<size_t>(bytes.find('\n'), 200)));
   if (!pictavo::ini::IsValidUtf8(value)) value = " 10";
   Check(pictavo::ini::UnescapeValue(pictavo::ini::EscapeValue(value)) == value);
 
-  document.Set("Startup", "Timer", value);
-  Check(document.Find("Startup", "Timer") == value);
+  IniDocument document = original;
+  document.Set(group, key, value);
+  Check(document.Find(group, key) == value);
   const IniDocument reread = IniDocument::Parse(document.Serialize());
-  Check(reread.Find("Startup", "Timer") == value);
-  for (std::string_view key : kKeys) {
-    if (key != "Timer") Check(reread.Find("Startup", key) == IniDocument::Parse(bytes).Find("Startup", key));
+  Check(reread.Find(group, key) == value);
+  for (std::string_view other : kKeys) {
+    if (other != key) Check(reread.Find(group, other) == original.Find(group, other));
   }
   return 0;
 }
