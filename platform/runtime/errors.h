@@ -16,6 +16,7 @@ enum class ErrorNumber : int {
   PermissionDenied = 70,
   PathFileAccess = 75,
   PathNotFound = 76,
+  ObjectNotSet = 91,
   InvalidPropertyValue = 380,
   InvalidPropertyArrayIndex = 381,
   InvalidPicture = 481,
