@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,18 @@ void WriteAll(const TempFile& file, std::string_view bytes) {
   }
 }
 
+// A settings file kept elsewhere through a symbolic link is replaced where it
+// lies, so the link survives the save.
+std::string ResolveLink(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;  // a dangling link: replace the link itself
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
 void SyncFolder(const std::string& folder) {
   // Best effort: the rename is already done, a failure here loses nothing.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,8 +149,9 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFileAtomically(const std::string& path, std::string_view contents,
+void ReplaceFileAtomically(const std::string& requestedPath, std::string_view contents,
                            const SaveStageHook& hook) {
+  const std::string path = ResolveLink(requestedPath);
   auto reach = [&hook](SaveStage stage) {
     if (hook) hook(stage);
   };

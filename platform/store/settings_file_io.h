@@ -21,7 +21,8 @@ std::optional<std::string> ReadSettingsFile(const std::string& path);
 enum class SaveStage { TempCreated, HalfWritten, Written, Synced, Renamed };
 using SaveStageHook = std::function<void(SaveStage)>;
 
-// Creates missing parent folders, then replaces the file. Raises RuntimeError:
+// Creates missing parent folders, then replaces the file (the file a symbolic
+// link points to, when path is one). Raises RuntimeError:
 // 76 (path not found) when a parent folder cannot be made, 70 (permission
 // denied) for every other failure; the previous file is then untouched and no
 // temporary file is left behind.

@@ -69,6 +69,16 @@ TEST(ReplaceFileAtomicallyTest, KeepsTheModeOfTheFileItReplaces) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.ini"});
 }
 
+TEST(ReplaceFileAtomicallyTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+  TempFolder folder;
+  ::mkdir((folder / "dotfiles").c_str(), 0755);
+  WriteBytes(folder / "dotfiles/a.ini", "old");
+  ASSERT_EQ(::symlink("dotfiles/a.ini", (folder / "a.ini").c_str()), 0);
+  ReplaceFileAtomically(folder / "a.ini", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "a.ini"));
+  EXPECT_EQ(ReadBytes(folder / "dotfiles/a.ini"), "new");
+}
+
 TEST(ReplaceFileAtomicallyTest, ARealWriteErrorKeepsThePreviousFile) {
   // A file size limit makes write() fail for real, even for root.
   TempFolder folder;
