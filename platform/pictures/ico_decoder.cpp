@@ -32,7 +32,7 @@ QImage DecodePngEntry(Bytes entry) {
 
 struct Entry {
   int width = 0, height = 0, bitCount = 0;
-  uint32_t size = 0, offset = 0;
+  uint32_t offset = 0;
 };
 
 }  // namespace
@@ -51,7 +51,6 @@ QImage DecodeIco(Bytes file) {
     e.width = d[0] ? d[0] : 256;
     e.height = d[1] ? d[1] : 256;
     e.bitCount = type == 1 ? Le16(d + 6) : 0;  // cursors keep a hot spot there
-    e.size = Le32(d + 8);
     e.offset = Le32(d + 12);
     const int distance = std::abs(e.width - 32) + std::abs(e.height - 32);
     if (distance < bestDistance || (distance == bestDistance && e.bitCount > best.bitCount)) {
@@ -59,9 +58,10 @@ QImage DecodeIco(Bytes file) {
       bestDistance = distance;
     }
   }
-  // Writers round the entry size differently; the data may end with the file.
+  // Writers get the entry size wrong (too small as often as too large), so
+  // an entry may use everything up to the end of the file.
   if (best.offset >= file.size) RefuseBroken("icon entry outside the file");
-  const Bytes entry = file.Sub(best.offset, std::min<size_t>(best.size, file.size - best.offset));
+  const Bytes entry = file.From(best.offset);
   if (entry.Has(0, 8) && std::memcmp(entry.data, kPngSignature, 8) == 0) return DecodePngEntry(entry);
   DibOptions options;
   options.iconMasks = true;

@@ -34,8 +34,9 @@ QImage DecodeJpeg(Bytes file) {
   if (!handle) RefuseTooLarge("no decompressor");
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
   if (tjDecompressHeader3(handle.get(), file.data, static_cast<unsigned long>(file.size), &width, &height,
-                          &subsampling, &colourspace) != 0)
-    RefuseBroken(tjGetErrorStr2(handle.get()));
+                          &subsampling, &colourspace) != 0 &&
+      (tjGetErrorCode(handle.get()) != TJERR_WARNING || width <= 0 || height <= 0))
+    RefuseBroken(tjGetErrorStr2(handle.get()));  // stray bytes before a marker are only a warning
   // Even a flat grey picture spends a bit per 8 x 8 block on its DC terms, so
   // a header claiming more pixels than that is a forgery, not a photograph.
   if (uint64_t(width) * uint64_t(height) > uint64_t(file.size) * 1024 + (1u << 20))
