@@ -103,6 +103,12 @@ InputResult UserInput::DoubleClick(Control& control) {
   Form& form = control.Parent();
   if (Click(control) == InputResult::Ignored) return InputResult::Ignored;
   if (!Alive(form)) return InputResult::Done;
+  return SecondClick(control);
+}
+
+InputResult UserInput::SecondClick(Control& control) {
+  Form& form = control.Parent();
+  if (!Accepts(form)) return InputResult::Ignored;
   runtime_.Dispatch([&] {
     control.MouseDown.Raise(kLeft, 0, 0, 0);
     if (!Alive(form)) return;
@@ -117,6 +123,12 @@ InputResult UserInput::DoubleClickEntry(Control& list, int index) {
   Form& form = list.Parent();
   if (ClickEntry(list, index) == InputResult::Ignored) return InputResult::Ignored;
   if (!Alive(form)) return InputResult::Done;
+  return SecondClickEntry(list, index);
+}
+
+InputResult UserInput::SecondClickEntry(Control& list, int index) {
+  Form& form = list.Parent();
+  if (!Accepts(form)) return InputResult::Ignored;
   runtime_.Dispatch([&] {
     list.DblClick.Raise();
     if (!Alive(form)) return;
@@ -128,6 +140,11 @@ InputResult UserInput::DoubleClickEntry(Control& list, int index) {
 InputResult UserInput::DoubleClickForm(Form& form) {
   if (ClickForm(form) == InputResult::Ignored) return InputResult::Ignored;
   if (!Alive(form)) return InputResult::Done;
+  return SecondClickForm(form);
+}
+
+InputResult UserInput::SecondClickForm(Form& form) {
+  if (!Accepts(form)) return InputResult::Ignored;
   runtime_.Dispatch([&] {
     form.MouseDown.Raise(kLeft, 0, 0, 0);
     if (!Alive(form)) return;

@@ -35,6 +35,11 @@ class UserInput {
   InputResult DoubleClick(Control& control);
   InputResult DoubleClickEntry(Control& list, int index);
   InputResult DoubleClickForm(Form& form);
+  // The second press of a double-click whose first press a desktop has
+  // already reported as a click (a desktop reports the two presses apart).
+  InputResult SecondClick(Control& control);
+  InputResult SecondClickEntry(Control& list, int index);
+  InputResult SecondClickForm(Form& form);
   // A press and release without a click (the right button, a press on a bar).
   InputResult Press(Control& control, MouseButton button, float x = 0, float y = 0);
   InputResult PressForm(Form& form, MouseButton button, float x = 0, float y = 0);
