@@ -43,7 +43,8 @@ TEST_P(SettingValueTest, RoundTripsThroughTheFileExactly) {
 INSTANTIATE_TEST_SUITE_P(SettingForms, SettingValueTest,
                          ::testing::Values("$ROOT/pics", " 10", "3.4", "12632256", "-1", "0", "1", "",
                                            " 7 sec ", "/home/利用者/写真 フォルダ",
-                                           "/mnt/a=b;c\"d\\e,f [x]", "@home", "\t"));
+                                           "/mnt/a=b;c\"d\\e,f [x]", "/home/利用者/写真=;\"\\x", "@home",
+                                           "\t"));
 
 TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
   TempFolder folder;
