@@ -39,6 +39,8 @@ class Module1 {
   std::string TimerSeconds = "3";
   int16_t EndlessFlag = 0;
   PictureBox* CurrentPictureBox = nullptr;
+  // CurrentPictureBox as a box of the loaded viewer; raises 91 when it is none.
+  PictureBox& PresentingBox();
 
  private:
   Runtime& runtime_;
