@@ -1,13 +1,71 @@
 // The drive, folder and file lists of the main window.
+#include <optional>
+
 #include "app/module1.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/error_trap.h"
+#include "platform/runtime/file_system.h"
 #include "ui/file_selection/form1.h"
+#include "ui/viewer/form2.h"
 
 namespace pictavo::app {
 
-void Form1::Drive1_Change() {}
-void Form1::Dir1_Change() {}
-void Form1::Dir1_KeyPress(int /*KeyAscii*/) {}
-void Form1::File1_Click() {}
-void Form1::File1_KeyDown(int /*KeyCode*/, int /*Shift*/) {}
+void Form1::Drive1_Change() {
+  // The drive the folder list shows now; none for a path on no drive.
+  std::optional<std::string> shownDrive;
+  RunTrapped(
+      {
+          Do([&] {
+            if (const std::optional<Volume> drive = Rt().Files().VolumeOf(Dir1.Path()))
+              shownDrive = drive->Designation();
+          }),
+          Do([&] { Dir1.SetPath(Drive1.Drive()); }),
+      },
+      [&](const RuntimeError&, int) {
+        Rt().MsgBox("ドライブが準備出来ていません！", static_cast<int>(MessageStyle::Exclamation));
+        // Back to the folder list's drive; this runs the handler once more, nested.
+        // A folder on no drive leaves the lists as they are.
+        if (shownDrive) Drive1.SetDrive(*shownDrive);
+        return Flow::Next();
+      });
+}
+
+void Form1::Dir1_Change() {
+  File1.SetPath(Dir1.Path());
+  Rt().Files().ChangeDirectory(Dir1.Path());
+}
+
+void Form1::Dir1_KeyPress(int KeyAscii) {
+  if (KeyAscii == Key::Enter) Dir1.SetPath(Dir1.List(Dir1.ListIndex()));
+}
+
+void Form1::File1_Click() { m_.ShowPicture(); }
+
+void Form1::File1_KeyDown(int KeyCode, int /*Shift*/) {
+  if (!InViewerMode()) {
+    // A folder's new or removed files show after a refresh.
+    if (KeyCode == Key::F5) File1.Refresh();
+    return;
+  }
+  switch (KeyCode) {
+    case Key::Backspace: {
+      // The arrow keys then scroll the picture.
+      Form2& viewer = m_.GetForm2();
+      if (viewer.VScroll1.Visible())
+        viewer.VScroll1.SetFocus();
+      else if (viewer.HScroll1.Visible())
+        viewer.HScroll1.SetFocus();
+      return;
+    }
+    case Key::Escape: m_.ReturnToFileSelection(); return;
+    default: {
+      // Past the last file the viewer closes; the list then keeps its selection.
+      const int last = File1.ListCount() - 1;
+      if (last >= 0 && File1.Selected(last) && (KeyCode == Key::Right || KeyCode == Key::Down))
+        m_.ReturnToFileSelection();
+      return;
+    }
+  }
+}
 
 }  // namespace pictavo::app

@@ -4,7 +4,13 @@
 
 namespace pictavo::app {
 
-void Form1::Form_Load() { NextSlideIndex = 1; }
+void Form1::Form_Load() {
+  // The lists open the program's folder, as on a first run.
+  Dir1.SetPath(Rt().AppPath());
+  File1.SetPath(Dir1.Path());
+  Drive1.SetDrive(Dir1.Path());  // any path picks the drive that holds it
+  NextSlideIndex = 1;
+}
 
 void Form1::Form_Unload() { Rt().End(); }
 
