@@ -1,0 +1,118 @@
+#include "settings/settings_restore.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/module1.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
+#include "platform/runtime/settings_store.h"
+#include "settings/settings_keys.h"
+#include "settings/text_number.h"
+#include "ui/file_selection/form1.h"
+#include "ui/slideshow/form4.h"
+
+namespace pictavo::app {
+namespace {
+
+using namespace settings_keys;
+
+enum class Setting { Directory, Timer, Color, Loop, Cursor, Frame };
+
+// The setting each step of the restore belongs to, step 1 first.
+constexpr std::array kSettingOfStep = {
+    Setting::Directory, Setting::Directory, Setting::Directory, Setting::Directory,
+    Setting::Timer,     Setting::Timer,     Setting::Timer,     Setting::Color,
+    Setting::Loop,      Setting::Cursor,    Setting::Frame,
+};
+
+class Restore {
+ public:
+  Restore(Module1& module, Form1& form1)
+      : m_(module), form1_(form1), store_(module.Rt().Platform().Settings()) {}
+
+  void Run() {
+    // Each step is one assignment; the handlers it raises (Dir1_Change,
+    // Drive1_Change, HScroll1_Change, Check1_Click) run inside it.
+    const std::vector<Step> steps = {
+        Do([this] { programFolder_ = m_.Rt().AppPath(); }),
+        Do([this] { form1_.Dir1.SetPath(Stored(kDirectory, programFolder_)); }),
+        Do([this] { form1_.File1.SetPath(form1_.Dir1.Path()); }),
+        // Any path on a drive names that drive.
+        Do([this] { form1_.Drive1.SetDrive(form1_.Dir1.Path()); }),
+        Do([this] { m_.TimerSeconds = Stored(kTimer, kDefaultTimer); }),
+        // The first reference loads the interval dialog, hidden, for the whole run.
+        Do([this] { m_.GetForm4().Text1.SetText(m_.TimerSeconds); }),
+        Do([this] { SetSliderFromInterval(); }),
+        Do([this] { SetColor(Stored(kColor, kDefaultColor)); }),
+        Do([this] { m_.GetForm4().Check1.SetValue(TextToInt16(Stored(kLoop, kDefaultLoop))); }),
+        Do([this] { form1_.Check1.SetValue(TextToInt16(Stored(kCursor, kDefaultCursor))); }),
+        Do([this] { form1_.Check2.SetValue(TextToInt16(Stored(kFrame, kDefaultFrame))); }),
+    };
+    RunTrapped(steps, [this](const RuntimeError& error, int failedStep) {
+      return OnError(error, kSettingOfStep.at(failedStep - 1));
+    });
+  }
+
+ private:
+  std::string Stored(const char* key, const std::string& defaultValue) {
+    return store_.GetSetting(kApplication, kSection, key, defaultValue);
+  }
+
+  void SetSliderFromInterval() {
+    m_.GetForm4().HScroll1.SetValue(ToInt16(LeadingNumber(m_.TimerSeconds)));
+  }
+
+  void SetColor(const std::string& text) { form1_.Shape1.SetBackColor(TextToInt32(text)); }
+
+  Flow OnError(const RuntimeError& error, Setting setting) {
+    const ErrorNumber number = error.Number();
+    if (number == ErrorNumber::DeviceUnavailable || number == ErrorNumber::PathNotFound) {
+      // A vanished folder or an unreachable drive: silently the program's folder.
+      form1_.Dir1.SetPath(m_.Rt().AppPath());
+      return Flow::Next();
+    }
+    // Report it, then go on as though the value had never been stored: a bad
+    // value must not keep the program from starting until the store is mended.
+    m_.Rt().ShowUnexpectedError(error.Code());
+    RestoreDefault(setting);
+    return Flow::Next();
+  }
+
+  void RestoreDefault(Setting setting) {
+    switch (setting) {
+      case Setting::Directory:
+        form1_.Dir1.SetPath(m_.Rt().AppPath());
+        break;
+      case Setting::Timer:
+        m_.TimerSeconds = kDefaultTimer;
+        m_.GetForm4().Text1.SetText(m_.TimerSeconds);
+        SetSliderFromInterval();
+        break;
+      case Setting::Color:
+        SetColor(kDefaultColor);
+        break;
+      case Setting::Loop:
+        m_.GetForm4().Check1.SetValue(TextToInt16(kDefaultLoop));
+        break;
+      case Setting::Cursor:
+        form1_.Check1.SetValue(TextToInt16(kDefaultCursor));
+        break;
+      case Setting::Frame:
+        form1_.Check2.SetValue(TextToInt16(kDefaultFrame));
+        break;
+    }
+  }
+
+  Module1& m_;
+  Form1& form1_;
+  SettingsStore& store_;
+  std::string programFolder_;
+};
+
+}  // namespace
+
+void RestoreSettings(Module1& module, Form1& form1) { Restore(module, form1).Run(); }
+
+}  // namespace pictavo::app
