@@ -263,18 +263,20 @@ QImage DecodeDib(Bytes dib, const DibOptions& options) {
   const std::array<QRgb, 256> palette = ReadPalette(dib, h, size_t(bitsOffset));
   const Bytes bits = dib.From(size_t(bitsOffset));
 
-  if (h.width > 0x7fffff || h.height > 0x7fffff) RefuseTooLarge("side too long");
-  // Check the data is really there before allocating anything for it.
+  // Check the data is really there before allocating anything for it
+  // (divided, not multiplied: the sides may be up to 2^31 each).
   const uint64_t stride = ((uint64_t(h.width) * h.bitCount + 31) / 32) * 4;
   if (!rle) {
     const uint64_t lastRow = (uint64_t(h.width) * h.bitCount + 7) / 8;
-    if (uint64_t(h.height - 1) * stride + lastRow > bits.size) RefuseBroken("pixel data shorter than the header says");
+    if (lastRow > bits.size || uint64_t(h.height - 1) > (bits.size - lastRow) / stride)
+      RefuseBroken("pixel data shorter than the header says");
   } else {
     // A real encoder spends at least a byte per 1024 pixels (a 255-pixel
     // run costs 2, every row its end-of-line); sparser claims are forgeries.
     if (uint64_t(h.width) * uint64_t(h.height) > uint64_t(bits.size) * 1024 + 65536)
       RefuseBroken("RLE data too short for the claimed size");
   }
+  if (h.width > 0x7fffff || h.height > 0x7fffff) RefuseTooLarge("side too long");
   QImage image = NewImage(int(std::min<int64_t>(h.width, INT32_MAX)), int(std::min<int64_t>(h.height, INT32_MAX)),
                           QImage::Format_ARGB32);
   if (rle) {
