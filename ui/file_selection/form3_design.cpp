@@ -31,8 +31,9 @@ void Form3::Design() {
 
   Command1.SetCaption("O K");
   Label1.SetCaption("Pictavo Version 1.02");
-  Label2.SetCaption("Copyright (C) 2026 Pictavo developers");
-  Label3.SetCaption("連絡先: pictavo-support@example.org");
+  // One line each at this font: about 29 and 38 half-width characters.
+  Label2.SetCaption("Copyright (C) 2026 Pictavo");
+  Label3.SetCaption("連絡先: support@pictavo.example");
   Image1.SetPicture(ProgramIcon(Rt()));
 }
 
