@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The BMP files the save command writes open in another program: ImageMagick
+# reads each one back with the shown picture's size and pixels.
+# Usage: save_identify.sh PICTAVO-SCENARIO
+set -euo pipefail
+runner=$1
+if ! command -v identify >/dev/null || ! command -v compare >/dev/null; then
+  echo "ImageMagick is missing: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/pics" "$work/out"
+
+# name kind width height: odd widths need row padding in the BMP, the GIF
+# comes with a palette, the BMP source must come back pixel for pixel.
+cases=(
+  "p0.jpg jpeg 123 45"
+  "p1.gif gif 17 9"
+  "p2.bmp bmp 1 1"
+  "p3.jpg jpeg 640 480"
+)
+
+scenario=$work/save.scn
+{
+  for case in "${cases[@]}"; do
+    read -r name kind width height <<<"$case"
+    echo "picture \"$work/pics/$name\" $kind $width $height"
+  done
+  echo "setting Directory \"$work/pics\""
+  echo "start"
+  index=0
+  for case in "${cases[@]}"; do
+    read -r name _ <<<"$case"
+    echo "click Form1.File1 $index"
+    echo "expect Form1.File1.FileName = \"$name\""
+    echo "answer save \"$work/out/${name%%.*}.bmp\""
+    echo "mousedown Form2.Picture1 right"
+    echo "popup MnuSaveAs"
+    index=$((index + 1))
+  done
+} >"$scenario"
+
+"$runner" "$scenario"
+
+failed=0
+for case in "${cases[@]}"; do
+  read -r name kind width height <<<"$case"
+  saved=$work/out/${name%%.*}.bmp
+  seen=$(identify -format '%m %w %h' "$saved")
+  if [[ ! $seen =~ ^BMP[23]?\ $width\ $height$ ]]; then
+    echo "FAIL $name: identify says '$seen', expected BMP $width $height"
+    failed=1
+    continue
+  fi
+  # Lossless sources come back exactly; a JPEG as decoded, which two decoders
+  # may round a little differently.
+  if [ "$kind" = jpeg ]; then metric=(-metric RMSE); limit=0.02; else metric=(-metric AE); limit=0; fi
+  distance=$(compare "${metric[@]}" "$work/pics/$name" "$saved" null: 2>&1 || true)
+  distance=${distance##*(}
+  distance=${distance%)}
+  if ! awk -v d="$distance" -v l="$limit" 'BEGIN { exit !(d + 0 <= l + 0) }'; then
+    echo "FAIL $name: the saved pixels differ from the source (${metric[*]} $distance)"
+    failed=1
+  fi
+done
+exit $failed
