@@ -1,0 +1,91 @@
+#pragma once
+// The whole program on the headless backend, in a temporary folder that is a
+// drive of its own ($ROOT/app is the program's folder), over a settings store
+// held in memory. Pictures are not needed here: only the program's icons load.
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/module1.h"
+#include "app/program.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/settings_store.h"
+#include "platform/runtime/user_input.h"
+#include "ui/file_selection/form1.h"
+#include "ui/slideshow/form4.h"
+
+namespace pictavo::app::testing {
+
+class IconsOnly : public PictureStore {
+ public:
+  Picture Load(const std::string&) override { Raise(ErrorNumber::InvalidPicture); }
+  void Save(const Picture&, const std::string&) override { Raise(ErrorNumber::PermissionDenied); }
+  Picture LoadFromMemory(const unsigned char*, size_t) override {
+    return Picture(PictureType::Icon, 32, 32, 480, 480, nullptr);
+  }
+};
+
+class MemoryStore : public SettingsStore {
+ public:
+  std::string GetSetting(const std::string& application, const std::string& section, const std::string& key,
+                         const std::string& defaultValue) override {
+    const auto found = values.find(application + "/" + section + "/" + key);
+    return found == values.end() ? defaultValue : found->second;
+  }
+  void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    values[application + "/" + section + "/" + key] = value;
+  }
+  // Keys under "Pictavo/Startup/".
+  void Set(const std::string& key, const std::string& value) { values["Pictavo/Startup/" + key] = value; }
+  std::optional<std::string> Get(const std::string& key) const {
+    const auto found = values.find("Pictavo/Startup/" + key);
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+  }
+  std::map<std::string, std::string> values;
+};
+
+inline std::string MakeRoot() {
+  char pattern[] = "/tmp/pictavo-settings-XXXXXX";
+  const std::string root = mkdtemp(pattern);
+  std::filesystem::create_directories(root + "/app");
+  return root;
+}
+
+class HeadlessProgram {
+ public:
+  HeadlessProgram()
+      : root(MakeRoot()), backend(root + "/app", pictures, store), runtime(backend), input(runtime),
+        program(runtime) {
+    backend.AddVolume(root + "/");
+    backend.AttachRuntime(&runtime);
+  }
+  ~HeadlessProgram() { std::filesystem::remove_all(root); }
+
+  std::string Path(const std::string& relative) const { return root + "/" + relative; }
+  void Start() {
+    runtime.Dispatch([this] { program.Main(); });
+  }
+  void Exit() { input.ChooseMenu(Shared().GetForm1().MnuExit); }
+  Module1& Shared() { return program.Shared(); }
+  Form1& Form1Window() { return *Shared().Form1Slot().Loaded(); }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const MessageRecord& message : backend.Messages()) texts.push_back(message.text);
+    return texts;
+  }
+
+  std::string root;
+  IconsOnly pictures;
+  MemoryStore store;
+  HeadlessBackend backend;
+  Runtime runtime;
+  UserInput input;
+  Program program;
+};
+
+}  // namespace pictavo::app::testing
