@@ -160,7 +160,7 @@ QImage DecodeGif(Bytes file) {
     // An LZW code (9 bits or more) expands to at most 4096 pixels.
     if (framePixels > uint64_t(data.size()) * 4096 + 4096) RefuseBroken("LZW data too short for the frame");
     const uint64_t screenPixels = uint64_t(screenWidth) * uint64_t(screenHeight);
-    if (screenPixels > 4 * framePixels + (uint64_t(1) << 24)) RefuseBroken("screen far larger than its picture");
+    if (screenPixels > 4 * framePixels + (uint64_t(1) << 22)) RefuseBroken("screen far larger than its picture");
     QImage canvas = NewImage(screenWidth, screenHeight, QImage::Format_ARGB32);
     if (framePixels == 0) return FinishImage(canvas);
 
