@@ -1,1 +1,280 @@
-#include <gtest/gtest.h>
+// The metafile player: metafiles built record by record, checked by the
+// pixels they paint on a 100 x 50 picture (100 x 50 units at 96 per inch).
+#include <functional>
+
+#include "picture_test_support.h"
+#include "platform/pictures/wmf_text.h"
+
+namespace pictavo::pictures::testing {
+namespace {
+
+enum : uint16_t {
+  kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSetViewportExt = 0x020E, kSetMapMode = 0x0103,
+  kSetPolyFillMode = 0x0106, kSaveDc = 0x001E, kRestoreDc = 0x0127, kCreatePen = 0x02FA,
+  kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
+  kRectangle = 0x041B, kEllipse = 0x0418, kPolygon = 0x0324, kPolyPolygon = 0x0538, kPie = 0x081A,
+  kIntersectClip = 0x0416, kExcludeClip = 0x0415, kExtTextOut = 0x0A32, kStretchDib = 0x0F43,
+  kEscape = 0x0626, kSetBkMode = 0x0102, kSetTextColor = 0x0209,
+};
+
+class Wmf {
+ public:
+  Wmf& Add(uint16_t function, std::vector<int> words) {
+    QByteArray payload;
+    for (int w : words) payload.append(char(w & 0xff)).append(char((w >> 8) & 0xff));
+    return AddBytes(function, payload);
+  }
+  Wmf& AddBytes(uint16_t function, QByteArray payload) {
+    if (payload.size() % 2) payload.append('\0');
+    QByteArray record(6, '\0');
+    Put32(record, 0, uint32_t(3 + payload.size() / 2));
+    Put16(record, 4, function);
+    records_ += record + payload;
+    return *this;
+  }
+  // Common set-ups: a null pen, and a solid brush of `colour` selected.
+  Wmf& NoPen() { return Add(kCreatePen, {5, 0, 0, 0, 0}).Add(kSelectObject, {Slot()}); }
+  Wmf& Brush(QRgb colour) {
+    return Add(kCreateBrush, {0, int(qRed(colour) | (qGreen(colour) << 8)), int(qBlue(colour)), 0})
+        .Add(kSelectObject, {Slot()});
+  }
+  Wmf& Rect(int left, int top, int right, int bottom) { return Add(kRectangle, {bottom, right, top, left}); }
+
+  QByteArray Placeable(int right = 100, int bottom = 50, int inch = 96) const {
+    QByteArray head(22, '\0');
+    Put32(head, 0, 0x9AC6CDD7u);
+    Put16(head, 10, uint32_t(right));
+    Put16(head, 12, uint32_t(bottom));
+    Put16(head, 14, uint32_t(inch));
+    uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i) checksum ^= uint16_t(uint8_t(head[2 * i]) | (uint8_t(head[2 * i + 1]) << 8));
+    Put16(head, 20, checksum);
+    return head + Bare();
+  }
+  QByteArray Bare() const {
+    QByteArray header(18, '\0');
+    Put16(header, 0, 1);
+    Put16(header, 2, 9);
+    Put16(header, 4, 0x0300);
+    Put32(header, 6, uint32_t(9 + records_.size() / 2 + 3));
+    Put16(header, 10, 16);
+    return header + records_ + QByteArray::fromHex("030000000000");
+  }
+
+ private:
+  // The slot the object just created took: tests here create objects only
+  // in increasing order unless they delete some, and say so themselves.
+  int Slot() { return created_++; }
+  QByteArray records_;
+  int created_ = 0;
+};
+
+const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kGreen = qRgb(0, 128, 0);
+constexpr QRgb kClear = 0;  // untouched: transparent
+
+QRgb PixelAt(const QImage& image, int x, int y) {
+  return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
+}
+
+// Smooth scaling may shift a colour by a step or two.
+::testing::AssertionResult Near(QRgb actual, QRgb expected) {
+  const int d = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
+                          std::abs(qBlue(actual) - qBlue(expected)), std::abs(qAlpha(actual) - qAlpha(expected))});
+  if (d <= 8) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+}
+
+struct PlayCase {
+  const char* name;
+  std::function<QByteArray()> build;
+  std::vector<std::pair<QPoint, QRgb>> expected;
+};
+
+std::vector<PlayCase> PlayCases() {
+  return {
+      {"solid rectangle",
+       [] { return Wmf().NoPen().Brush(kRed).Rect(10, 10, 40, 40).Placeable(); },
+       {{{20, 20}, kRed}, {{60, 20}, kClear}}},
+      {"window extent maps onto the whole picture",
+       [] {
+         return Wmf().Add(kSetWindowOrg, {0, 0}).Add(kSetWindowExt, {100, 200}).NoPen().Brush(kBlue)
+             .Rect(100, 50, 200, 100).Placeable();
+       },
+       {{{75, 37}, kBlue}, {{25, 12}, kClear}}},
+      {"viewport extent scales the window",
+       [] {
+         return Wmf().Add(kSetMapMode, {8}).Add(kSetWindowExt, {50, 100}).Add(kSetViewportExt, {25, 50}).NoPen()
+             .Brush(kBlue).Rect(0, 0, 100, 50).Placeable();
+       },
+       {{{25, 12}, kBlue}, {{75, 37}, kClear}}},
+      {"alternate fill leaves a pentagram's centre empty",
+       [] {
+         return Wmf().NoPen().Brush(kRed).Add(kSetPolyFillMode, {1})
+             .Add(kPolygon, {5, 50, 2, 79, 48, 2, 19, 98, 19, 21, 48}).Placeable();
+       },
+       {{{50, 28}, kClear}, {{50, 8}, kRed}}},
+      {"winding fill fills it",
+       [] {
+         return Wmf().NoPen().Brush(kRed).Add(kSetPolyFillMode, {2})
+             .Add(kPolygon, {5, 50, 2, 79, 48, 2, 19, 98, 19, 21, 48}).Placeable();
+       },
+       {{{50, 28}, kRed}}},
+      {"poly-polygon with a hole",
+       [] {
+         return Wmf().NoPen().Brush(kGreen)
+             .Add(kPolyPolygon, {2, 4, 4, 0, 0, 100, 0, 100, 50, 0, 50, 30, 10, 70, 10, 70, 40, 30, 40}).Placeable();
+       },
+       {{{10, 25}, kGreen}, {{50, 25}, kClear}}},
+      {"ellipse",
+       [] { return Wmf().NoPen().Brush(kBlue).Add(kEllipse, {50, 100, 0, 0}).Placeable(); },
+       {{{50, 25}, kBlue}, {{2, 2}, kClear}}},
+      {"pie from 3 o'clock to 12 o'clock is the upper right quarter",
+       [] { return Wmf().NoPen().Brush(kRed).Add(kPie, {0, 50, 25, 100, 50, 100, 0, 0}).Placeable(); },
+       {{{70, 15}, kRed}, {{30, 15}, kClear}, {{70, 35}, kClear}}},
+      {"restore brings back the saved brush",
+       [] {
+         return Wmf().NoPen().Brush(kRed).Add(kSaveDc, {}).Brush(kBlue).Add(kRestoreDc, {-1})
+             .Rect(0, 0, 100, 50).Placeable();
+       },
+       {{{50, 25}, kRed}}},
+      {"a deleted slot is reused by the next object",
+       [] {
+         Wmf wmf;
+         wmf.NoPen();  // slot 0
+         wmf.Brush(kRed);  // slot 1
+         wmf.Add(kDeleteObject, {1});
+         wmf.Add(kCreateBrush, {0, 0, 255, 0});  // blue, takes slot 1 again
+         wmf.Add(kSelectObject, {1});
+         return wmf.Rect(0, 0, 100, 50).Placeable();
+       },
+       {{{50, 25}, kBlue}}},
+      {"intersected clip rectangle",
+       [] { return Wmf().NoPen().Brush(kRed).Add(kIntersectClip, {50, 50, 0, 0}).Rect(0, 0, 100, 50).Placeable(); },
+       {{{25, 25}, kRed}, {{75, 25}, kClear}}},
+      {"excluded clip rectangle",
+       [] { return Wmf().NoPen().Brush(kRed).Add(kExcludeClip, {50, 50, 0, 0}).Rect(0, 0, 100, 50).Placeable(); },
+       {{{25, 25}, kClear}, {{75, 25}, kRed}}},
+      {"unknown records and escapes are skipped",
+       [] {
+         return Wmf().NoPen().Add(0x0999, {1, 2, 3}).AddBytes(kEscape, QByteArray::fromHex("0f00200000000000") + " EMF")
+             .Brush(kRed).Rect(0, 0, 100, 50).Placeable();
+       },
+       {{{50, 25}, kRed}}},
+      {"a 2 x 2 bitmap stretched over the picture, bottom row first",
+       [] {
+         QByteArray dib(40, '\0');
+         Put32(dib, 0, 40);
+         Put32(dib, 4, 2);
+         Put32(dib, 8, 2);
+         Put16(dib, 12, 1);
+         Put16(dib, 14, 24);
+         // bottom row: blue, green; top row: red, blue (BGR, rows padded to 8)
+         dib += QByteArray::fromHex("ff0000008000" "0000" "0000ffff0000" "0000");
+         QByteArray params(22, '\0');
+         Put32(params, 0, 0x00CC0020);
+         Put16(params, 6, 2);   // source height
+         Put16(params, 8, 2);   // source width
+         Put16(params, 14, 50); // destination height
+         Put16(params, 16, 100);
+         return Wmf().AddBytes(kStretchDib, params + dib).Placeable();
+       },
+       {{{25, 12}, kRed}, {{75, 12}, kBlue}, {{25, 37}, kBlue}, {{75, 37}, kGreen}}},
+  };
+}
+
+TEST(MetafilePlayer, RecordsPaintWhatTheyDescribe) {
+  for (const PlayCase& c : PlayCases()) {
+    SCOPED_TRACE(c.name);
+    const Picture picture = LoadBytes(c.build());
+    ASSERT_EQ(picture.Type(), PictureType::Metafile);
+    const QImage& image = ImageOf(picture);
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    for (const auto& [point, colour] : c.expected)
+      EXPECT_TRUE(Near(PixelAt(image, point.x(), point.y()), colour)) << point.x() << "," << point.y();
+  }
+}
+
+QByteArray FontRecord(int height, int charset) {
+  QByteArray font(18 + 32, '\0');
+  Put16(font, 0, uint32_t(height));
+  Put16(font, 8, 400);
+  font[13] = char(charset);
+  return font;
+}
+
+TEST(MetafilePlayer, JapaneseTextInShiftJisIsDrawn) {
+  const QByteArray sjis = QByteArray::fromHex("93fa967b8cea");  // 日本語
+  QByteArray text(8, '\0');
+  Put16(text, 0, 10);  // y
+  Put16(text, 2, 5);   // x
+  Put16(text, 4, uint32_t(sjis.size()));
+  const QByteArray wmf = Wmf().AddBytes(kCreateFont, FontRecord(-30, 128)).Add(kSelectObject, {0})
+                             .Add(kSetBkMode, {1}).Add(kSetTextColor, {0, 0}).AddBytes(kExtTextOut, text + sjis)
+                             .Placeable();
+  const Picture picture = LoadBytes(wmf);
+  const QImage image = ImageOf(picture).convertToFormat(QImage::Format_ARGB32);
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+  EXPECT_GT(inked, 100) << "three 30-pixel characters leave ink";
+}
+
+TEST(MetafileText, CharacterSetsDecodeTheirBytes) {
+  MetafileTextDecoder decoder;
+  struct Case { int charset; QByteArray bytes; QString text; };
+  const std::vector<Case> cases = {
+      {128, QByteArray::fromHex("93fa967b8cea8365834c8358836741"), QString::fromUtf8("日本語テキストA")},
+      {128, QByteArray::fromHex("b1"), QString::fromUtf8("ｱ")},  // half-width katakana is one byte
+      {134, QByteArray::fromHex("d6d0cec4"), QString::fromUtf8("中文")},
+      {0, QByteArray::fromHex("e9809f"), QString::fromUtf8("é€Ÿ")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decoder.DecodeAll(c.charset, reinterpret_cast<const uint8_t*>(c.bytes.constData()), size_t(c.bytes.size())),
+              c.text)
+        << c.charset;
+  }
+  // One piece per character, each with the bytes it came from.
+  const QByteArray mixed = QByteArray::fromHex("41" "93fa" "42");
+  const auto pieces = decoder.Decode(128, reinterpret_cast<const uint8_t*>(mixed.constData()), size_t(mixed.size()));
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[1].firstByte, 1u);
+  EXPECT_EQ(pieces[1].byteCount, 2u);
+}
+
+TEST(MetafileSize, WithoutPlaceableHeaderTheWindowExtentIsInTwips) {
+  const Picture picture = LoadBytes(Wmf().Add(kSetWindowOrg, {0, 0}).Add(kSetWindowExt, {600, 1500}).Bare());
+  EXPECT_FLOAT_EQ(picture.WidthTwips(), 1500);
+  EXPECT_FLOAT_EQ(picture.HeightTwips(), 600);
+  EXPECT_EQ(picture.WidthPixels(), 100);
+  EXPECT_EQ(picture.HeightPixels(), 40);
+}
+
+TEST(MetafileSize, PlaceableBoundsAtTheirUnitsPerInch) {
+  const Picture picture = LoadBytes(Wmf().Placeable(2540, 1270, 2540));  // 1 x 0.5 inch
+  EXPECT_FLOAT_EQ(picture.WidthTwips(), 1440);
+  EXPECT_FLOAT_EQ(picture.HeightTwips(), 720);
+}
+
+TEST(MetafileSize, MetafilesWithoutAUsableSizeAreRefused) {
+  struct Case { const char* name; QByteArray bytes; };
+  const std::vector<Case> cases = {
+      {"no placeable header, no window extent", Wmf().Rect(0, 0, 10, 10).Bare()},
+      {"zero units per inch", Wmf().Placeable(100, 50, 0)},
+      {"empty bounds", Wmf().Placeable(0, 50)},
+      {"placeable header only", Wmf().Placeable().left(22)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadError(c.bytes), 481) << c.name;
+}
+
+TEST(MetafilePlayer, RecordSizesArePinnedToTheRealLength) {
+  QByteArray wmf = Wmf().NoPen().Brush(kRed).Rect(0, 0, 50, 50).Rect(50, 0, 100, 50).Placeable();
+  // The last rectangle claims a size far past the end: it and what follows are dropped.
+  const qsizetype last = wmf.size() - 6 - 14;
+  Put32(wmf, size_t(last), 0x7fffffff);
+  const Picture picture = LoadBytes(wmf);
+  EXPECT_EQ(PixelAt(ImageOf(picture), 25, 25), kRed);
+  EXPECT_EQ(PixelAt(ImageOf(picture), 75, 25), kClear);
+}
+
+}  // namespace
+}  // namespace pictavo::pictures::testing
