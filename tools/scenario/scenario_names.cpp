@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/form_slot.h"
 #include "platform/runtime/runtime.h"
@@ -68,11 +69,19 @@ QueryValue ScenarioNames::Name(const std::vector<std::string>& parts, std::optio
     if (parts[1] == "MousePointer") return Value(runtime ? runtime->ScreenMousePointer() : 0);
   }
   if (parts[0] == "App" && parts.size() == 2 && !index) {
-    if (parts[1] == "Path") return Value(world_.Backend().ProgramFolder());
+    if (parts[1] == "Path") return Value(runtime ? runtime->AppPath() : ProgramFolderBeforeStart());
     if (parts[1] == "PrevInstance") return Value(world_.Backend().PreviousInstance());
   }
   if (parts[0] == "Screen" || parts[0] == "App") throw ScenarioError("there is no property " + shown);
   return WindowProperty(parts, index);
+}
+
+// What App.Path will be: the run time's rule, closing separator only at a drive's root.
+std::string ScenarioNames::ProgramFolderBeforeStart() {
+  const std::string folder = NormalizePath(world_.Backend().ProgramFolder());
+  if (const auto volume = world_.Backend().Files().VolumeOf(folder); volume && folder + kPathSeparator == volume->root)
+    return volume->root;
+  return folder;
 }
 
 QueryValue ScenarioNames::SimpleName(const std::string& name) {

@@ -21,6 +21,7 @@ class ScenarioNames : public NameSource {
   QueryValue SimpleName(const std::string& name);
   QueryValue WindowProperty(const std::vector<std::string>& parts, std::optional<int> index);
   QueryValue CurrentFolder(const std::string& path);
+  std::string ProgramFolderBeforeStart();
 
   ScenarioWorld& world_;
   ProgramSession& session_;

@@ -94,3 +94,14 @@ TEST(World, TheScenariosFolderIsGoneAfterwards) {
 
 }  // namespace
 }  // namespace pictavo::scenario::testing
+
+namespace pictavo::scenario::testing {
+namespace {
+
+TEST(World, AProgramFolderAtTheRootOfADriveEndsWithTheSeparator) {
+  const ScriptResult result = RunScript("volume app\nprint App.Path\nstart\nprint App.Path\n");
+  EXPECT_EQ(result.transcript, "App.Path = \"$ROOT/app/\"\nApp.Path = \"$ROOT/app/\"\n");
+}
+
+}  // namespace
+}  // namespace pictavo::scenario::testing
