@@ -1,0 +1,17 @@
+#pragma once
+// The model's fonts as Qt fonts. The windows ask for "ＭＳ ゴシック"; this
+// machine has IPAGothic, made for the same metrics.
+#include <QFont>
+
+#include "platform/runtime/font.h"
+
+namespace pictavo::qt {
+
+constexpr const char* kSubstituteGothic = "IPAGothic";
+
+// Makes Qt answer the requested Japanese font names with the installed ones.
+void InstallFontSubstitutes();
+
+QFont QFontOf(const Font& font);
+
+}  // namespace pictavo::qt

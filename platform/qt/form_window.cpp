@@ -1,0 +1,187 @@
+#include "platform/qt/form_window.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/pictures/picture_library.h"
+#include "platform/qt/color_mapping.h"
+#include "platform/qt/font_mapping.h"
+#include "platform/qt/mouse_pointer.h"
+#include "platform/qt/peer_factory.h"
+#include "platform/qt/twips_geometry.h"
+#include "platform/qt/window_flags.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/user_input.h"
+
+namespace pictavo::qt {
+
+// The window's own surface: its background colour, and the mouse on the
+// window where no control is.
+class ClientArea : public QWidget {
+ public:
+  ClientArea(QWidget* parent, const PeerContext& context) : QWidget(parent), context_(context) {
+    setAutoFillBackground(true);
+  }
+  void Attach(Form* form) { form_ = form; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!form_) return;
+    if (event->button() == Qt::LeftButton) {
+      leftDown_ = true;
+      return;
+    }
+    const MouseButton button = event->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
+    if (event->button() != Qt::RightButton && event->button() != Qt::MiddleButton) return;
+    const QPoint at = event->position().toPoint();
+    context_.input.PressForm(*form_, button, TwipsOfPixels(at.x(), context_.twipsPerPixel),
+                             TwipsOfPixels(at.y(), context_.twipsPerPixel));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!form_ || event->button() != Qt::LeftButton) return;
+    const bool clicked = leftDown_ && rect().contains(event->position().toPoint());
+    leftDown_ = false;
+    if (clicked) context_.input.ClickForm(*form_);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (!form_ || event->button() != Qt::LeftButton) return;
+    leftDown_ = false;
+    context_.input.SecondClickForm(*form_);
+  }
+
+ private:
+  const PeerContext& context_;
+  Form* form_ = nullptr;
+  bool leftDown_ = false;
+};
+
+FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& host)
+    : QWidget(nullptr), form_(&form), context_(context), host_(host) {
+  setWindowFlags(WindowFlagsOf({form.BorderStyle(), form.ControlBox(), form.MinButton(), form.MaxButton(),
+                                form.ShowInTaskbar()}));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(QFontOf(form.GetFont()));
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+  client_ = new ClientArea(this, context_);
+  client_->Attach(&form);
+  menus_ = std::make_unique<FormMenus>(form, *menuBar_, context_, [this] { ApplyGeometry(); });
+  form.SetPeer(this);
+  for (Control* control : form.Controls())
+    if (ControlPeerBase* peer = CreatePeer(*control, client_, context_)) peers_.push_back(peer);
+  for (Aspect aspect : {Aspect::Caption, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
+    FormChanged(aspect);
+  ApplyIcon();
+}
+
+FormWindow::~FormWindow() { Detach(); }
+
+QWidget* FormWindow::Client() const { return client_; }
+
+void FormWindow::Detach() {
+  if (!form_) return;
+  for (ControlPeerBase* peer : peers_) peer->Detach();
+  if (menus_) menus_->Detach();
+  client_->Attach(nullptr);
+  if (form_->Peer() == this) form_->SetPeer(nullptr);
+  form_ = nullptr;
+}
+
+void FormWindow::FormChanged(Aspect aspect) {
+  if (!form_) return;
+  switch (aspect) {
+    case Aspect::Caption: setWindowTitle(QString::fromStdString(form_->Caption())); break;
+    case Aspect::Geometry: ApplyGeometry(); break;
+    case Aspect::Visibility: ApplyVisibility(); break;
+    case Aspect::Colors: {
+      QPalette palette = client_->palette();
+      palette.setColor(QPalette::Window, QColorOf(form_->BackColor()));
+      client_->setPalette(palette);
+      break;
+    }
+    case Aspect::Pointer:
+      if (const std::optional<QCursor> cursor = CursorOf(form_->MousePointer(), form_->MouseIcon()))
+        client_->setCursor(*cursor);
+      else
+        client_->unsetCursor();
+      break;
+    case Aspect::Picture: ApplyIcon(); break;
+    default: break;
+  }
+}
+
+void FormWindow::ApplyIcon() {
+  const QImage& icon = pictures::ImageOf(form_->Icon());
+  if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+void FormWindow::ApplyGeometry() {
+  if (!form_) return;
+  const float tpp = context_.twipsPerPixel;
+  const int width = PixelsOfTwips(form_->ScaleWidth(), tpp);
+  const int height = PixelsOfTwips(form_->ScaleHeight(), tpp);
+  const bool bar = menus_ && menus_->HasVisibleMenus();
+  const int barHeight = bar ? host_.FrameSize().menuBar : 0;
+  menuBar_->setVisible(bar);
+  menuBar_->setGeometry(0, 0, width, barHeight);
+  client_->setGeometry(0, barHeight, width, height);
+  setFixedSize(width, barHeight + height);
+  move(PixelsOfTwips(form_->Left(), tpp), PixelsOfTwips(form_->Top(), tpp));
+  ApplyVisibility();
+}
+
+bool FormWindow::ParkedOffScreen() const {
+  if (!form_) return false;
+  const float screenWidth = form_->Rt().ScreenWidth();
+  const float screenHeight = form_->Rt().ScreenHeight();
+  return form_->Left() + form_->Width() <= 0 || form_->Top() + form_->Height() <= 0 ||
+         form_->Left() >= screenWidth || form_->Top() >= screenHeight;
+}
+
+bool FormWindow::CoversScreenFrameless() const {
+  if (!form_ || form_->BorderStyle() != 0 || !isVisible()) return false;
+  return form_->Left() <= 0 && form_->Top() <= 0 &&
+         form_->Left() + form_->Width() >= form_->Rt().ScreenWidth() &&
+         form_->Top() + form_->Height() >= form_->Rt().ScreenHeight();
+}
+
+void FormWindow::ApplyVisibility() {
+  if (!form_) return;
+  const bool shown = form_->Visible() && form_->IsLoaded() && !ParkedOffScreen();
+  if (shown) {
+    const bool wasHidden = !isVisible();
+    // A borderless window over the whole screen goes over the desktop's panels too.
+    const bool fullScreen = form_->BorderStyle() == 0 && form_->Left() <= 0 && form_->Top() <= 0 &&
+                            form_->Left() + form_->Width() >= form_->Rt().ScreenWidth() &&
+                            form_->Top() + form_->Height() >= form_->Rt().ScreenHeight();
+    setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    if (wasHidden) {
+      ApplyIcon();  // a Form_Load may have set it
+      show();
+      if (form_->Rt().ActiveForm() == form_) Activated();
+    }
+  } else if (isVisible()) {
+    hide();
+  }
+  host_.WindowsChanged();
+}
+
+void FormWindow::Activated() {
+  if (!form_) return;
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
+  if (Control* focused = form_->ActiveControl())
+    if (ControlPeer* peer = focused->Peer()) peer->ControlChanged(*focused, Aspect::Selection);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The model decides: its QueryUnload may refuse, its Unload hides the window.
+  event->ignore();
+  if (form_) context_.input.CloseBox(*form_);
+}
+
+}  // namespace pictavo::qt

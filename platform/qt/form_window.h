@@ -1,0 +1,68 @@
+#pragma once
+// A loaded window of the model as a Qt top-level window: the menu bar, and
+// under it a client area of exactly ScaleWidth x ScaleHeight holding the
+// controls' widgets. The window's Left and Top place its frame. A window
+// whose model rectangle lies wholly off the screen (the main window parked
+// above it during a presentation) is hidden here while the model keeps it
+// shown and active.
+#include <QMenuBar>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/control_peer_base.h"
+#include "platform/qt/menu_peers.h"
+#include "platform/qt/peer_context.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/form.h"
+
+namespace pictavo::qt {
+
+class FormWindowHost {
+ public:
+  virtual ~FormWindowHost() = default;
+  virtual ScreenMetrics ScreenSize() = 0;
+  virtual FrameMetrics FrameSize() = 0;
+  // A window was shown, hidden, moved or resized.
+  virtual void WindowsChanged() = 0;
+};
+
+class ClientArea;
+
+class FormWindow : public QWidget, public FormPeer {
+ public:
+  FormWindow(Form& form, const PeerContext& context, FormWindowHost& host);
+  ~FormWindow() override;
+
+  void FormChanged(Aspect aspect) override;
+  // The model made this window active: bring it to the front when it is on
+  // the screen, and give the keyboard's widget its focus.
+  void Activated();
+  // The window unloads: no more reports; the widgets go with deleteLater.
+  void Detach();
+
+  Form* Model() const { return form_; }
+  QWidget* Client() const;
+  // True when the window lies on the screen and covers all of it without a frame.
+  bool CoversScreenFrameless() const;
+  // The model's rectangle is wholly off the screen.
+  bool ParkedOffScreen() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ApplyGeometry();
+  void ApplyVisibility();
+  void ApplyIcon();
+
+  Form* form_;
+  const PeerContext& context_;
+  FormWindowHost& host_;
+  QMenuBar* menuBar_;
+  ClientArea* client_;
+  std::unique_ptr<FormMenus> menus_;
+  std::vector<ControlPeerBase*> peers_;  // widgets owned by the client area
+};
+
+}  // namespace pictavo::qt

@@ -1,0 +1,39 @@
+#include "platform/qt/help_window.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace pictavo::qt {
+
+QString MissingHelpFileText(const QString& helpFile) {
+  return QStringLiteral("ヘルプ ファイル「%1」が見つかりません。").arg(helpFile);
+}
+
+HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window), browser_(new QTextBrowser(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  browser_->setOpenExternalLinks(true);
+  resize(640, 520);
+}
+
+void HelpWindow::Open(const QString& helpFile) {
+  QFile file(helpFile);
+  if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile() && file.open(QIODevice::ReadOnly)) {
+    // The extension says nothing of the contents: read it as HTML ourselves.
+    browser_->setSearchPaths({QFileInfo(helpFile).absolutePath()});
+    browser_->setHtml(QString::fromUtf8(file.readAll()));
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Pictavo ヘルプ") : title);
+  } else {
+    browser_->setPlainText(MissingHelpFileText(helpFile));
+    setWindowTitle(QStringLiteral("Pictavo ヘルプ"));
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace pictavo::qt

@@ -1,0 +1,28 @@
+#pragma once
+// The previous-instance test: a per-user lock file in the user's run-time
+// folder. The lock names the process that holds it, so a copy that crashed
+// leaves no lock that counts.
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace pictavo::qt {
+
+class InstanceLock {
+ public:
+  explicit InstanceLock(QString path);
+  // The user's run-time folder's lock for the program.
+  static QString DefaultPath();
+
+  // Takes the lock on the first call and keeps it for the process's life;
+  // true when another running copy holds it.
+  bool AnotherCopyRuns();
+
+ private:
+  QString path_;
+  std::unique_ptr<QLockFile> lock_;
+  bool asked_ = false;
+  bool another_ = false;
+};
+
+}  // namespace pictavo::qt

@@ -1,0 +1,25 @@
+// pictavo: the desktop program. The run time calls Main once; from then on
+// everything happens in the windows' event handlers.
+#include <QApplication>
+
+#include "app/program.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_translations.h"
+#include "platform/runtime/runtime.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Pictavo"));
+  QApplication::setOrganizationName(QStringLiteral("Pictavo"));
+  QApplication::setDesktopFileName(QStringLiteral("pictavo"));
+  pictavo::qt::InstallJapaneseQtTranslations(application);
+
+  pictavo::qt::QtBackend backend;
+  pictavo::Runtime runtime(backend);
+  backend.Attach(runtime);
+  pictavo::app::Program program(runtime);
+  runtime.Dispatch([&] { program.Main(); });
+  // Main may have ended the program already (a second copy is refused).
+  if (runtime.Ended()) return 0;
+  return application.exec();
+}

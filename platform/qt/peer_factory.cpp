@@ -1,0 +1,52 @@
+#include "platform/qt/peer_factory.h"
+
+#include "platform/qt/button_peers.h"
+#include "platform/qt/list_peers.h"
+#include "platform/qt/picture_box_peer.h"
+#include "platform/qt/scroll_bar_peer.h"
+#include "platform/qt/static_peers.h"
+#include "platform/qt/text_box_peer.h"
+
+namespace pictavo::qt {
+namespace {
+
+template <typename Model, typename Peer>
+ControlPeerBase* Make(Control& control, QWidget* parent, const PeerContext& context) {
+  auto* model = dynamic_cast<Model*>(&control);
+  return model ? new Peer(*model, parent, context) : nullptr;
+}
+
+ControlPeerBase* NewPeer(Control& control, QWidget* parent, const PeerContext& context) {
+  using Factory = ControlPeerBase* (*)(Control&, QWidget*, const PeerContext&);
+  static constexpr Factory kFactories[] = {
+      Make<CommandButton, CommandButtonPeer>, Make<CheckBox, CheckBoxPeer>,
+      Make<TextBox, TextBoxPeer>,             Make<Label, LabelPeer>,
+      Make<Shape, ShapePeer>,                 Make<Frame, FramePeer>,
+      Make<Line, LinePeer>,                   Make<Image, ImagePeer>,
+      Make<PictureBox, PictureBoxPeer>,       Make<ScrollBar, ScrollBarPeer>,
+      Make<FileListBox, FileListPeer>,        Make<DirListBox, DirListPeer>,
+      Make<DriveListBox, DriveListPeer>,
+  };
+  for (Factory factory : kFactories)
+    if (ControlPeerBase* peer = factory(control, parent, context)) return peer;
+  return nullptr;
+}
+
+// Kinds the desktop draws beneath the windowed controls, whatever their order.
+bool DrawnBeneath(const Control& control) {
+  return dynamic_cast<const Label*>(&control) || dynamic_cast<const Shape*>(&control) ||
+         dynamic_cast<const Line*>(&control) || dynamic_cast<const Image*>(&control);
+}
+
+}  // namespace
+
+ControlPeerBase* CreatePeer(Control& control, QWidget* parent, const PeerContext& context) {
+  ControlPeerBase* peer = NewPeer(control, parent, context);
+  if (!peer) return nullptr;
+  control.SetPeer(peer);
+  peer->SyncAll();
+  if (DrawnBeneath(control)) peer->Widget().lower();
+  return peer;
+}
+
+}  // namespace pictavo::qt

@@ -1,0 +1,191 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QScreen>
+
+#include "platform/qt/font_mapping.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/runtime/form.h"
+#include "platform/runtime/menu.h"
+#include "platform/runtime/runtime.h"
+#include "platform/store/default_settings_path.h"
+#include "platform/store/ini_settings_store.h"
+
+namespace pictavo::qt {
+namespace {
+
+ScreenMetrics MeasureScreen() {
+  ScreenMetrics metrics;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect geometry = screen->geometry();
+    metrics.widthPixels = geometry.width();
+    metrics.heightPixels = geometry.height();
+    const qreal dpi = screen->logicalDotsPerInch();
+    if (dpi > 0) metrics.twipsPerPixel = static_cast<float>(1440.0 / dpi);
+  }
+  return metrics;
+}
+
+// The menu bar's height with the windows' font, so that the model's outer
+// sizes match the real bar.
+FrameMetrics MeasureFrame() {
+  FrameMetrics metrics;
+  const QFontMetrics font(QFontOf(Font{}));
+  metrics.menuBar = std::max(metrics.menuBar, font.height() + 6);
+  return metrics;
+}
+
+std::string StartFolder() { return QDir::currentPath().toStdString(); }
+
+}  // namespace
+
+QtBackend::QtBackend(QtBackendOptions options)
+    : screen_(MeasureScreen()),
+      frame_((InstallFontSubstitutes(), MeasureFrame())),
+      files_(MountedVolumes, StartFolder(), true),
+      pictures_(screen_.twipsPerPixel),
+      settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
+                                                                                : options.settingsPath)),
+      lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath) {
+  clock_.start();
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (runtime_) runtime_->RunDueTimers(NowMilliseconds());
+  });
+  // The model decides when the program ends, not the last window closing.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtBackend::~QtBackend() {
+  if (router_) qApp->removeEventFilter(router_.get());
+  for (auto& [form, window] : windows_)
+    if (window) {
+      window->Detach();
+      delete window.data();
+    }
+}
+
+void QtBackend::Attach(Runtime& runtime) {
+  runtime_ = &runtime;
+  input_ = std::make_unique<UserInput>(runtime);
+  context_ = std::make_unique<PeerContext>(PeerContext{runtime, *input_, screen_.twipsPerPixel});
+  router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
+  qApp->installEventFilter(router_.get());
+}
+
+bool QtBackend::IsFormWindow(QWidget* widget) const {
+  for (const auto& [form, window] : windows_)
+    if (window && window.data() == widget) return true;
+  return false;
+}
+
+FormWindow* QtBackend::WindowOf(const Form& form) const {
+  const auto found = windows_.find(&form);
+  return found == windows_.end() ? nullptr : found->second.data();
+}
+
+ScreenMetrics QtBackend::Screen() { return screen_; }
+
+std::string QtBackend::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+bool QtBackend::PreviousInstance() { return lock_.AnotherCopyRuns(); }
+
+SettingsStore& QtBackend::Settings() { return *settings_; }
+
+QWidget* QtBackend::DialogParent() const {
+  // Over the model's active window when it is on the screen.
+  if (runtime_ && runtime_->ActiveForm())
+    if (FormWindow* window = WindowOf(*runtime_->ActiveForm()); window && window->isVisible()) return window;
+  return nullptr;
+}
+
+void QtBackend::MessageBox(const std::string& text, int style, const std::string& title) {
+  ShowMessageBox(DialogParent(), text, style, title);
+}
+
+bool QtBackend::ColorDialog(int32_t& color, int flags) { return ChooseColor(DialogParent(), color, flags); }
+
+bool QtBackend::SaveDialog(std::string& fileName, const std::string& filter, int flags) {
+  return ChooseSaveFile(DialogParent(), fileName, filter, flags);
+}
+
+void QtBackend::ShowHelp(const std::string& helpFile, int /*command*/) {
+  // Every command opens the contents: the help file is one page.
+  if (!help_) help_ = std::make_unique<HelpWindow>();
+  help_->Open(QString::fromStdString(helpFile));
+}
+
+void QtBackend::ShowPopup(Form& /*form*/, Menu& menu) {
+  if (Menu* chosen = RunPopupMenu(menu, QCursor::pos())) input_->ChooseMenu(*chosen);
+}
+
+void QtBackend::WaitUntil(const std::function<bool()>& done) {
+  QEventLoop loop;
+  while (!done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::ScheduleTimers(int64_t nextDue) {
+  if (nextDue < 0) {
+    timer_.stop();
+    return;
+  }
+  const int64_t wait = std::max<int64_t>(0, nextDue - NowMilliseconds());
+  timer_.start(static_cast<int>(std::min<int64_t>(wait, std::numeric_limits<int>::max())));
+}
+
+void QtBackend::FormLoaded(Form& form) {
+  windows_[&form] = new FormWindow(form, *context_, *this);
+}
+
+void QtBackend::FormUnloaded(Form& form) {
+  const auto found = windows_.find(&form);
+  if (found == windows_.end()) return;
+  if (FormWindow* window = found->second.data()) {
+    window->Detach();
+    window->hide();
+    // Its own event handler may be what unloads it.
+    window->deleteLater();
+  }
+  windows_.erase(found);
+  WindowsChanged();
+}
+
+void QtBackend::ScreenPointerChanged(int pointer) {
+  const bool hourglass = pointer == MousePointer::Hourglass;
+  if (hourglass == hourglass_) return;
+  hourglass_ = hourglass;
+  if (hourglass)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void QtBackend::ActiveFormChanged(Form* form) {
+  if (!form) return;
+  if (FormWindow* window = WindowOf(*form)) window->Activated();
+}
+
+void QtBackend::WindowsChanged() {
+  bool covered = false;
+  for (const auto& [form, window] : windows_)
+    if (window && window->CoversScreenFrameless()) covered = true;
+  inhibitor_.SetInhibited(covered);
+}
+
+void QtBackend::ProgramEnded() {
+  inhibitor_.SetInhibited(false);
+  if (hourglass_) QGuiApplication::restoreOverrideCursor();
+  hourglass_ = false;
+  if (help_) help_->hide();
+  // Queued as well: quit does nothing before the main loop runs.
+  QCoreApplication::exit(0);
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+}  // namespace pictavo::qt

@@ -1,0 +1,96 @@
+#pragma once
+// The run time's machine with Qt 6 Widgets: real windows for the model's
+// forms, Qt's dialogs, a QTimer for the timers, the screen, the drives of
+// this machine, the picture library and the INI settings store.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "platform/pictures/picture_library.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/instance_lock.h"
+#include "platform/qt/key_router.h"
+#include "platform/qt/peer_context.h"
+#include "platform/qt/screen_saver_inhibitor.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/user_input.h"
+#include "platform/runtime/volume_file_system.h"
+
+namespace pictavo {
+class IniSettingsStore;
+}
+
+namespace pictavo::qt {
+
+class HelpWindow;
+
+struct QtBackendOptions {
+  std::string settingsPath;  // empty: the user's configuration folder
+  QString lockPath;          // empty: the user's run-time folder
+};
+
+class QtBackend : public Backend, public FormWindowHost {
+ public:
+  // Needs the QApplication already made.
+  explicit QtBackend(QtBackendOptions options = {});
+  ~QtBackend() override;
+
+  // The run time this backend renders; feeds its input from now on.
+  void Attach(Runtime& runtime);
+  UserInput& Input() { return *input_; }
+  // The window of a loaded form (null when it has none).
+  FormWindow* WindowOf(const Form& form) const;
+  bool ScreenSaverHeldOff() const { return inhibitor_.Inhibited(); }
+
+  // Backend.
+  ScreenMetrics Screen() override;
+  FrameMetrics Frame() override { return frame_; }
+  std::string ProgramFolder() override;
+  bool PreviousInstance() override;
+  FileSystem& Files() override { return files_; }
+  PictureStore& Pictures() override { return pictures_; }
+  SettingsStore& Settings() override;
+  void MessageBox(const std::string& text, int style, const std::string& title) override;
+  bool ColorDialog(int32_t& color, int flags) override;
+  bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
+  void ShowHelp(const std::string& helpFile, int command) override;
+  void ShowPopup(Form& form, Menu& menu) override;
+  void WaitUntil(const std::function<bool()>& done) override;
+  int64_t NowMilliseconds() override { return clock_.elapsed(); }
+  void ScheduleTimers(int64_t nextDue) override;
+  void FormLoaded(Form& form) override;
+  void FormUnloaded(Form& form) override;
+  void ScreenPointerChanged(int pointer) override;
+  void ActiveFormChanged(Form* form) override;
+  void ProgramEnded() override;
+
+  // FormWindowHost.
+  ScreenMetrics ScreenSize() override { return Screen(); }
+  FrameMetrics FrameSize() override { return frame_; }
+  void WindowsChanged() override;
+
+ private:
+  QWidget* DialogParent() const;
+  bool IsFormWindow(QWidget* widget) const;
+
+  Runtime* runtime_ = nullptr;
+  std::unique_ptr<UserInput> input_;
+  std::unique_ptr<PeerContext> context_;
+  ScreenMetrics screen_;
+  FrameMetrics frame_;
+  VolumeFileSystem files_;
+  pictures::FilePictureStore pictures_;
+  std::unique_ptr<IniSettingsStore> settings_;
+  InstanceLock lock_;
+  QElapsedTimer clock_;
+  QTimer timer_;
+  std::unique_ptr<KeyRouter> router_;
+  std::map<const Form*, QPointer<FormWindow>> windows_;
+  std::unique_ptr<HelpWindow> help_;
+  ScreenSaverInhibitor inhibitor_;
+  bool hourglass_ = false;
+};
+
+}  // namespace pictavo::qt
