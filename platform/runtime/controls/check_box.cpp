@@ -1,6 +1,8 @@
 #include "platform/runtime/controls/check_box.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/form.h"
+#include "platform/runtime/runtime.h"
 
 namespace pictavo {
 
@@ -21,7 +23,8 @@ void CheckBox::SetValue(int16_t v) {
 void CheckBox::HandleClick() { SetValue(value_ == 1 ? 0 : 1); }
 
 void CheckBox::HandleKey(int keyCode, int shift) {
-  if (keyCode == Key::Space && HasFocus()) {
+  // Only while the box still holds the focus (see CommandButton::HandleKey).
+  if (keyCode == Key::Space && HasFocus() && Rt().ActiveForm() == &Parent()) {
     HandleClick();
     return;
   }

@@ -1,5 +1,8 @@
 #include "platform/runtime/controls/command_button.h"
 
+#include "platform/runtime/form.h"
+#include "platform/runtime/runtime.h"
+
 namespace pictavo {
 
 void CommandButton::SetCaption(const std::string& v) {
@@ -15,8 +18,9 @@ void CommandButton::SetPicture(const Picture& v) {
 
 void CommandButton::HandleKey(int keyCode, int shift) {
   // A button clicks on Space or Enter only while it still holds the focus:
-  // a handler that moved the focus away has taken the key elsewhere.
-  if ((keyCode == Key::Space || keyCode == Key::Enter) && HasFocus()) {
+  // a handler that moved the focus away, to this window's controls or to
+  // another window, has taken the key elsewhere.
+  if ((keyCode == Key::Space || keyCode == Key::Enter) && HasFocus() && Rt().ActiveForm() == &Parent()) {
     Click.Raise();
     return;
   }

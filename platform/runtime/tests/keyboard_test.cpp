@@ -98,6 +98,19 @@ TEST_F(KeyboardTest, SpaceTogglesACheckBoxAndClicksAButtonThatKeepsTheFocus) {
   EXPECT_EQ(lists().ActiveControl(), &lists().Files);
 }
 
+TEST_F(KeyboardTest, ABoxOrButtonWhoseKeyAPreviewSentToAnotherWindowDoesNotReact) {
+  lists().KeyDown.Connect([this](int key, int) {
+    if (key == Key::Space) cover().Show();
+  });
+  lists().Button.KeyDown.Connect([](int, int) {});
+  lists().Button.SetFocus();
+  world.input.Key(Key::Space);
+  EXPECT_EQ(log.find("button;"), std::string::npos);
+  lists().Box.SetFocus();
+  world.input.Key(Key::Space);
+  EXPECT_EQ(lists().Box.GetValue(), 0);
+}
+
 TEST_F(KeyboardTest, InitialLetterJumpsToTheNextEntryWithIt) {
   world.input.Key('C');
   EXPECT_EQ(lists().Files.FileName(), "c.bmp");
