@@ -39,10 +39,12 @@ class StandInPictures : public PictureStore {
   }
 };
 
-class NoSettings : public SettingsStore {
+// The display options stored off, so that each test turns on what it needs.
+class StoredOptionsOff : public SettingsStore {
  public:
-  std::string GetSetting(const std::string&, const std::string&, const std::string&, const std::string& def) override {
-    return def;
+  std::string GetSetting(const std::string&, const std::string&, const std::string& key,
+                         const std::string& def) override {
+    return key == "Frame" || key == "Cursor" ? "0" : def;
   }
   void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
 };
@@ -85,7 +87,7 @@ class ProgramWorld {
 
   std::string root_;
   StandInPictures pictures_;
-  NoSettings settings_;
+  StoredOptionsOff settings_;
   HeadlessBackend backend_;
   Runtime runtime_;
   UserInput input_;
