@@ -13,7 +13,10 @@ namespace pictavo {
 // Keyboard movement shared by the single-column lists.
 class ListControl : public Control {
  public:
-  using Control::Control;
+  // A list is drawn on the window background colour, not the button face.
+  ListControl(Form& form, std::string name) : Control(form, std::move(name)) {
+    SetBackColor(kWindowBackgroundColor);
+  }
   bool Focusable() const override { return true; }
   void HandleKey(int keyCode, int shift) override;
   // How many entries fit in the list's height.

@@ -5,7 +5,8 @@ namespace pictavo {
 
 class TextBox : public Control {
  public:
-  using Control::Control;
+  // A text box is drawn on the window background colour, not the button face.
+  TextBox(Form& form, std::string name) : Control(form, std::move(name)) { SetBackColor(kWindowBackgroundColor); }
   const char* Kind() const override { return "TextBox"; }
   bool Focusable() const override { return true; }
 
