@@ -17,7 +17,7 @@ namespace {
 using pictavo::ini::IniDocument;
 
 constexpr std::string_view kKeys[] = {"Directory", "Timer", "Color", "Loop", "Cursor", "Frame"};
-// The root group and "General" are written in special ways; 写真 needs escapes.
+// The root group and "General" have headers of their own; 写真 needs escapes.
 constexpr std::string_view kGroups[] = {"Startup", "", "General", "写真"};
 
 void Check(bool condition) {
