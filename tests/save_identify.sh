@@ -3,7 +3,7 @@
 # reads each one back with the shown picture's size and pixels.
 # Usage: save_identify.sh PICTAVO-SCENARIO
 set -euo pipefail
-runner=$1
+runner=$(realpath "$1")
 if ! command -v identify >/dev/null || ! command -v compare >/dev/null; then
   echo "ImageMagick is missing: skipped"
   exit 77
@@ -26,9 +26,12 @@ scenario=$work/save.scn
 {
   for case in "${cases[@]}"; do
     read -r name kind width height <<<"$case"
+    # Made beside this script, to compare with; the program sees a copy on
+    # the scenario's own drive.
     echo "picture \"$work/pics/$name\" $kind $width $height"
+    echo "copy \"$work/pics/$name\" pics/$name"
   done
-  echo "setting Directory \"$work/pics\""
+  echo "setting Directory \"\$ROOT/pics\""
   echo "start"
   index=0
   for case in "${cases[@]}"; do
@@ -57,7 +60,13 @@ for case in "${cases[@]}"; do
   # Lossless sources come back exactly; a JPEG as decoded, which two decoders
   # may round a little differently.
   if [ "$kind" = jpeg ]; then metric=(-metric RMSE); limit=0.02; else metric=(-metric AE); limit=0; fi
-  distance=$(compare "${metric[@]}" "$work/pics/$name" "$saved" null: 2>&1 || true)
+  status=0
+  distance=$(compare "${metric[@]}" "$work/pics/$name" "$saved" null: 2>&1) || status=$?
+  if [ "$status" -gt 1 ]; then
+    echo "FAIL $name: compare could not read the pair: $distance"
+    failed=1
+    continue
+  fi
   distance=${distance##*(}
   distance=${distance%)}
   if ! awk -v d="$distance" -v l="$limit" 'BEGIN { exit !(d + 0 <= l + 0) }'; then

@@ -4,7 +4,7 @@
 # so as root the program runs as the unprivileged user "nobody".
 # Usage: save_readonly.sh PICTAVO-SCENARIO
 set -euo pipefail
-runner=$1
+runner=$(realpath "$1")
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   if ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
