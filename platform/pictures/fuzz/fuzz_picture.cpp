@@ -1,0 +1,48 @@
+// libFuzzer entry for one picture kind (PICTAVO_FUZZ_KIND): feeds the input
+// to that kind's decoder and to the content-sniffing loader. A RuntimeError
+// is the expected answer to a bad input; anything else is a finding.
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/pictures/decoders.h"
+#include "platform/pictures/picture_library.h"
+#include "platform/pictures/wmf_player.h"
+#include "platform/runtime/errors.h"
+
+namespace {
+
+void DecodeAsKind(pictavo::pictures::Bytes bytes) {
+  using namespace pictavo::pictures;
+  const char* kind = PICTAVO_FUZZ_KIND;
+  if (std::strcmp(kind, "bmp") == 0) DecodeBmp(bytes);
+  else if (std::strcmp(kind, "jpeg") == 0) DecodeJpeg(bytes);
+  else if (std::strcmp(kind, "gif") == 0) DecodeGif(bytes);
+  else if (std::strcmp(kind, "ico") == 0) DecodeIco(bytes);
+  else RenderMetafile(bytes, 15.0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Metafile text needs a QGuiApplication; it lives as long as the process.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    DecodeAsKind(pictavo::pictures::Bytes{data, size});
+  } catch (const pictavo::RuntimeError& error) {
+    if (error.Code() != 481 && error.Code() != 7) std::abort();
+  }
+  try {
+    pictavo::pictures::LoadPictureBytes(data, size);
+  } catch (const pictavo::RuntimeError& error) {
+    if (error.Code() != 481 && error.Code() != 7) std::abort();
+  }
+  return 0;
+}
