@@ -80,7 +80,9 @@ class ScenarioRun {
     } catch (const ScenarioError& error) {
       throw LineError(written.number, error.what());
     } catch (const RuntimeError& error) {
-      throw LineError(written.number, "run-time error " + std::to_string(error.Code()) + " escaped: " + error.what());
+      const std::string number = "run-time error " + std::to_string(error.Code());
+      const std::string detail = error.what();
+      throw LineError(written.number, number + " escaped" + (detail == number ? "" : ": " + detail));
     } catch (const std::exception& error) {
       throw LineError(written.number, std::string("the line failed: ") + error.what());
     } catch (...) {

@@ -40,6 +40,20 @@ click Form1.Command3
   EXPECT_EQ(result.status, ScenarioStatus::Passed);
 }
 
+TEST(ModalLoop, TheKeyboardGoesToTheModalWindow) {
+  // Space on Form2's focused button clicks it: the window hides and its Show returns.
+  const ScriptResult result = RunScript(R"(start
+click Form1.Command1
+expect ActiveControl = "Form2.Command1"
+key Space
+expect Form2.Visible = False
+expect Form1.Text1.Text = "back"
+expect ActiveForm = "Form1"
+)");
+  EXPECT_EQ(result.transcript, "");
+  EXPECT_EQ(result.status, ScenarioStatus::Passed);
+}
+
 TEST(ModalLoop, NestedModalWindowsReturnInnermostFirst) {
   const ScriptResult result = RunScript(R"(start
 click Form1.Command1

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/errors.h"
 #include "tools/scenario/scenario_folder.h"
 #include "tools/scenario/tests/run_script.h"
 
@@ -107,6 +108,35 @@ TEST(Runner, NothingAfterTheErrorRuns) {
 TEST(Runner, AnErrorAfterAFailStillGivesStatusTwo) {
   const ScriptResult result = RunScript("expect 1 = 2\nbogus\n");
   EXPECT_EQ(result.status, ScenarioStatus::Error);
+}
+
+TEST(Runner, APrintWithABadNamePrintsNoneOfItsValues) {
+  const ScriptResult result = RunScript("print 1 Bogus 2\n");
+  EXPECT_EQ(result.transcript, "ERROR t.scn:1: unknown name Bogus\n");
+}
+
+TEST(Runner, AFailureOfTheProgramItselfIsAnErrorLineNotACrash) {
+  struct Case {
+    ProgramFactory factory;
+    const char* lastLine;
+  };
+  const Case cases[] = {
+      {[](Runtime&) -> std::unique_ptr<ScenarioProgram> { Raise(ErrorNumber::InvalidPicture); },
+       "ERROR t.scn:2: run-time error 481 escaped"},
+      {[](Runtime&) -> std::unique_ptr<ScenarioProgram> { Raise(ErrorNumber::FileNotFound, "no icon"); },
+       "ERROR t.scn:2: run-time error 53 escaped: no icon"},
+      {[](Runtime&) -> std::unique_ptr<ScenarioProgram> { throw std::logic_error("broken window"); },
+       "ERROR t.scn:2: the line failed: broken window"},
+      {[](Runtime&) -> std::unique_ptr<ScenarioProgram> { throw 42; },
+       "ERROR t.scn:2: the line failed with an unknown exception"},
+  };
+  for (const Case& c : cases) {
+    ScenarioSetup setup = TestSetup();
+    setup.program = c.factory;
+    std::ostringstream out;
+    EXPECT_EQ(ScenarioRunner(setup, out).RunText("t.scn", "print 1\nstart\nprint 2\n", "/"), ScenarioStatus::Error);
+    EXPECT_EQ(out.str(), std::string("1 = 1\n") + c.lastLine + "\n");
+  }
 }
 
 TEST(Runner, AnEmptyScriptPasses) {
