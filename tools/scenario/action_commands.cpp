@@ -184,7 +184,8 @@ void Close(ScenarioContext& context, const ScriptLine& line) {
 void Wait(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 1, "wait MS");
   context.session.Input();  // the clock runs for a program that runs
-  context.world.Backend().AdvanceClock(WholeNumber(line.words[1], 0, INT64_C(1) << 40, "a wait"));
+  // A day at most: a tick at a time, a longer wait is a script that forgot a digit.
+  context.world.Backend().AdvanceClock(WholeNumber(line.words[1], 0, 86400000, "a wait"));
 }
 
 }  // namespace

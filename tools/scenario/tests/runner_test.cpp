@@ -55,6 +55,8 @@ TEST(Runner, AScriptThatCannotBeRunEndsWithAnErrorLineAndStatusTwo) {
       {"wait 10", "ERROR t.scn:1: the program has not started (start comes first)"},
       {"start\nstart", "ERROR t.scn:2: the program has already started"},
       {"start\nscreen 800 600", "ERROR t.scn:2: screen comes before start"},
+      {"start\nwait -1", "ERROR t.scn:2: a wait must lie between 0 and 86400000"},
+      {"start\nprint Form1.File1.Selected(5)", "ERROR t.scn:2: reading Form1.File1.Selected(5) raises run-time error 381"},
       {"start\nclick Form9", "ERROR t.scn:2: the program has no window Form9"},
       {"start\nclick Form2.Command1", "ERROR t.scn:2: Form2 is not loaded"},
       {"start\nclick Form1.Nothing1", "ERROR t.scn:2: Form1 has no control Nothing1"},
