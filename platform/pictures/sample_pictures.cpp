@@ -135,10 +135,9 @@ QByteArray SampleIco(int w, int h) {
   Append16(out, 1);
   Append16(out, 32);
   for (int i = 0; i < 6; ++i) Append32(out, 0);
-  for (int y = h - 1; y >= 0; --y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w; ++x) Append32(out, row[x]);
-  }
+  // ARGB32 rows in memory are already the DIB's B, G, R, A bytes.
+  out.reserve(out.size() + qsizetype(dibSize));
+  for (int y = h - 1; y >= 0; --y) out.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(w) * 4);
   out.append(QByteArray(qsizetype(maskStride) * h, '\0'));
   return out;
 }

@@ -72,6 +72,15 @@ TEST(GeneratedPicture, JpegPixelsAreOpaqueRgb32AsDecoded) {
     for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 255);
 }
 
+TEST(GeneratedPicture, AHundredMegapixelPhotographLoads) {
+  // Beyond Qt's default 128 MB reader limit; only memory limits us.
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("big.jpg").toStdString();
+  WriteSamplePicture(path, "jpeg", 12000, 8400);
+  const Picture picture = LoadPictureFile(path);
+  EXPECT_EQ(ImageOf(picture).size(), QSize(12000, 8400));
+}
+
 QByteArray Encode(const char* format) {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::red);

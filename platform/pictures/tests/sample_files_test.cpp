@@ -154,7 +154,9 @@ TEST_P(SampleFile, LoadsWithItsSizeOrIsRefusedWithItsNumber) {
   EXPECT_EQ(picture.HeightPixels(), c.height);
   const QImage& image = ImageOf(picture);
   EXPECT_TRUE(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied);
-  if (c.type != int(PictureType::Metafile)) EXPECT_EQ(image.size(), QSize(c.width, c.height));
+  if (c.type != int(PictureType::Metafile)) {
+    EXPECT_EQ(image.size(), QSize(c.width, c.height));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleFile, ::testing::ValuesIn(kSamples), [](const auto& info) {
