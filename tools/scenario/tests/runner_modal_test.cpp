@@ -87,12 +87,28 @@ TEST(ModalLoop, AnErrorInsideTheWaitNamesItsOwnLine) {
 }
 
 TEST(ModalLoop, TheProgramEndingInsideTheWaitEndsTheShowToo) {
+  // The handler that showed the window does not go on after its Show.
   const ScriptResult result = RunScript(R"(start
 click Form1.Command1
-click Form2.Command2
-wait 10
-expect Ended = False
+click Form2.Command3
+expect Ended = True
+expect TimerSeconds = "3"
+expect Loaded(Form1) = False
+click Form1.Command1
 )");
+  EXPECT_EQ(result.transcript, "end\nERROR t.scn:7: the program has ended\n");
+}
+
+TEST(ModalLoop, ATimerTickInsideTheWaitRuns) {
+  const ScriptResult result = RunScript(R"(start
+click Form1.Command2
+click Form1.Command1
+wait 2000
+expect NextSlideIndex = 2
+click Form2.Command1
+expect TimerSeconds = "after"
+)");
+  EXPECT_EQ(result.transcript, "");
   EXPECT_EQ(result.status, ScenarioStatus::Passed);
 }
 

@@ -23,6 +23,7 @@ MainWindow::MainWindow(Runtime& runtime, TestProgram& owner) : Form(runtime, "Fo
   Command1.Click.Connect([this] {
     program.form2().Show(ShowMode::Modal);
     Text1.SetText("back");
+    program.timerSeconds = "after";
   });
   Command2.Click.Connect([this] { Timer1.SetEnabled(true); });
   Command3.Click.Connect([this] { Rt().MsgBox("hello", 48); });
@@ -41,6 +42,7 @@ DialogWindow::DialogWindow(Runtime& runtime, TestProgram& program) : Form(runtim
   SetCaption("Dialog");
   Command1.Click.Connect([this] { Hide(); });
   Command2.Click.Connect([&program] { program.form3().Show(ShowMode::Modal); });
+  Command3.Click.Connect([this] { Rt().End(); });
 }
 
 InnerWindow::InnerWindow(Runtime& runtime) : Form(runtime, "Form3") {

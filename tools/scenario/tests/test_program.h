@@ -23,8 +23,8 @@ namespace pictavo::scenario::testing {
 
 class TestProgram;
 
-// Form1: Command1 shows Form2 modal and writes "back" into Text1 when that
-// returns; Command2 starts Timer1 (1000 ms, each tick counts NextSlideIndex);
+// Form1: Command1 shows Form2 modal and writes "back" into Text1 (and
+// "after" into TimerSeconds) when that returns; Command2 starts Timer1 (1000 ms, each tick counts NextSlideIndex);
 // Command3 shows a message; Command4 opens the colour dialog; Command5 ends
 // the program from inside a handler; a right press on Picture1 opens
 // MnuPopup (MnuA, MnuB, and MnuHidden which is not visible); MnuExit unloads
@@ -54,12 +54,13 @@ class MainWindow : public Form {
 };
 
 // Form2: Command1 hides it (its modal Show returns), Command2 shows Form3
-// modal over it, Check1 a box to toggle.
+// modal over it, Command3 ends the program, Check1 a box to toggle.
 class DialogWindow : public Form {
  public:
   DialogWindow(Runtime& runtime, TestProgram& program);
   CommandButton Command1{*this, "Command1"};
   CommandButton Command2{*this, "Command2"};
+  CommandButton Command3{*this, "Command3"};
   CheckBox Check1{*this, "Check1"};
 };
 
