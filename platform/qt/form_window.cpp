@@ -71,6 +71,7 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
   form.SetPeer(this);
   for (Control* control : form.Controls())
     if (ControlPeerBase* peer = CreatePeer(*control, client_, context_)) peers_.push_back(peer);
+  StackPeers(peers_);
   for (Aspect aspect : {Aspect::Caption, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
     FormChanged(aspect);
   ApplyIcon();

@@ -44,6 +44,8 @@ class DirListPeer : public QTreeWidget, public ControlPeerBase {
   void mouseMoveEvent(QMouseEvent*) override {}
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Nothing to fold: every level is always open.
+  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
  private:
   void Fill();

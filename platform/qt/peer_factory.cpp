@@ -32,20 +32,24 @@ ControlPeerBase* NewPeer(Control& control, QWidget* parent, const PeerContext& c
   return nullptr;
 }
 
-// Kinds the desktop draws beneath the windowed controls, whatever their order.
+}  // namespace
+
 bool DrawnBeneath(const Control& control) {
   return dynamic_cast<const Label*>(&control) || dynamic_cast<const Shape*>(&control) ||
          dynamic_cast<const Line*>(&control) || dynamic_cast<const Image*>(&control);
 }
 
-}  // namespace
+void StackPeers(const std::vector<ControlPeerBase*>& peers) {
+  for (auto it = peers.rbegin(); it != peers.rend(); ++it) (*it)->Widget().raise();
+  for (ControlPeerBase* peer : peers)
+    if (peer->Model() && DrawnBeneath(*peer->Model())) peer->Widget().lower();
+}
 
 ControlPeerBase* CreatePeer(Control& control, QWidget* parent, const PeerContext& context) {
   ControlPeerBase* peer = NewPeer(control, parent, context);
   if (!peer) return nullptr;
   control.SetPeer(peer);
   peer->SyncAll();
-  if (DrawnBeneath(control)) peer->Widget().lower();
   return peer;
 }
 

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""The program's real windows under Xvfb, driven by a real X client.
+
+Starts the program with a fresh user folder whose settings point at a folder
+of test pictures, finds its window by title, checks the client size, then
+presents pictures with the mouse, steps through them with arrow keys pressed
+in the full-screen viewer (they reach the parked main window's file list),
+drags a scroll bar thumb (the picture moves only when it is released), goes
+back, refuses a second copy, opens the help and exits through the menu.
+Screenshots are saved in the output folder for a person to look at.
+
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bitmaps import solid, stripes, write_bmp  # noqa: E402
+from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+
+CLIENT_WIDTH, CLIENT_HEIGHT = 434, 289  # 6510 x 4335 twips at 15 twips a pixel
+FILE_LIST = (28, 32)                     # File1 at 420, 480 twips
+ROW_PIXELS = 16
+PICTURES = [
+    ("1_red.bmp", 64, 48, solid((255, 0, 0))),
+    ("2_green.bmp", 64, 48, solid((0, 255, 0))),
+    ("3_blue.bmp", 64, 48, solid((0, 0, 255))),
+    ("4_big.bmp", 1400, 1000, stripes),
+]
+
+
+def near(colour, wanted, tolerance=8):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+class ProgramRun:
+    def __init__(self, session, program, work):
+        self.session, self.program, self.work = session, program, work
+        self.pictures = os.path.join(work, "pictures")
+        self.settings = os.path.join(session.home, ".config", "Pictavo", "Pictavo.ini")
+        self.process = None
+        self.log = open(os.path.join(work, "program.log"), "w")
+
+    def prepare(self):
+        os.makedirs(self.pictures, exist_ok=True)
+        for name, width, height, colour_at in PICTURES:
+            write_bmp(os.path.join(self.pictures, name), width, height, colour_at)
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+        with open(self.settings, "w") as out:
+            out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\n" % self.pictures)
+
+    def start(self):
+        self.process = subprocess.Popen([self.program], cwd=self.work, env=self.session.environment(),
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        return self.process
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure("the program ended with status %d" % self.process.returncode)
+        return True
+
+    def main_window(self):
+        """The main window when it is on the screen: (id, x, y, width, height)."""
+        self.alive()
+        for window in self.session.windows("Pictavo"):
+            if window[3] == CLIENT_WIDTH:
+                return window
+        return None
+
+    def client_origin(self):
+        window = wait_for("the main window", self.main_window)
+        menu_bar = window[4] - CLIENT_HEIGHT
+        return window[1], window[2] + menu_bar
+
+    def centre_colour_is(self, colour):
+        def probe():
+            self.alive()
+            shot = self.session.screen()
+            return shot.valid() and near(shot.pixel(512, 384), colour)
+        return probe
+
+
+def test_main_window(run, out):
+    window = wait_for("a window titled Pictavo", run.main_window)
+    _, x, y, width, height = window
+    menu_bar = height - CLIENT_HEIGHT
+    if width != CLIENT_WIDTH or not 16 <= menu_bar <= 32:
+        raise Failure("main window is %dx%d: client %dx%d under a menu bar expected"
+                      % (width, height, CLIENT_WIDTH, CLIENT_HEIGHT))
+    # Centred on the screen (StartUpPosition 2), frame included.
+    if abs(x + width / 2 - 512) > 8 or abs(y + height / 2 - 384) > 20:
+        raise Failure("main window at %d,%d is not centred" % (x, y))
+    # The file list shows the four pictures: its first entries carry dark text.
+    left, top = x + FILE_LIST[0], y + menu_bar + FILE_LIST[1]
+
+    def listed():
+        shot = run.session.screen()
+        return shot.valid() and all(
+            shot.count(left + 4, top + 3 + ROW_PIXELS * row, 60, ROW_PIXELS - 4,
+                       lambda p: max(p) < 100) > 15 for row in range(4))
+    wait_for("the file names in the list", listed)
+    # The start button's caption "スタート" is drawn (text pixels inside the button).
+    shot = run.session.screen()
+    button = (x + 164, y + menu_bar + 224, 81, 33)
+    if shot.count(button[0] + 8, button[1] + 6, button[2] - 16, button[3] - 12, lambda p: max(p) < 90) < 20:
+        raise Failure("the start button shows no caption")
+    run.session.save_screenshot(os.path.join(out, "gui-main-window.png"))
+
+
+def test_second_copy_is_refused(run, out):
+    second = subprocess.Popen([run.program], cwd=run.work, env=run.session.environment(),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def message_box():
+            boxes = [w for w in run.session.windows("Pictavo") if w[3] != CLIENT_WIDTH]
+            return boxes[0] if boxes else None
+        box = wait_for("the message of the second copy", message_box)
+        run.session.save_screenshot(os.path.join(out, "gui-second-copy.png"))
+        run.session.xdotool("windowfocus", "--sync", box[0])
+        run.session.xdotool("key", "--window", box[0], "Return")
+        wait_for("the second copy to end", lambda: second.poll() is not None)
+        if not run.main_window():
+            raise Failure("the first copy's window went away")
+    finally:
+        if second.poll() is None:
+            second.kill()
+            second.wait()
+
+
+def test_arrow_keys_in_the_viewer_reach_the_file_list(run, out):
+    left, top = run.client_origin()
+    run.session.xdotool("mousemove", left + FILE_LIST[0] + 40, top + FILE_LIST[1] + 10, "click", "1")
+    wait_for("the red picture full screen", run.centre_colour_is((255, 0, 0)))
+    run.session.save_screenshot(os.path.join(out, "gui-viewer.png"))
+    if run.main_window():
+        raise Failure("the main window is still on the screen while the viewer shows")
+    # The keys go to the viewer window, which has the X focus.
+    for key, colour in (("Down", (0, 255, 0)), ("Down", (0, 0, 255)), ("Up", (0, 255, 0)),
+                        ("Down", (0, 0, 255))):
+        run.session.xdotool("key", key)
+        wait_for("%s to show %s" % (key, colour), run.centre_colour_is(colour))
+
+
+def test_a_dragged_thumb_moves_the_picture_when_released(run, out):
+    session = run.session
+    session.xdotool("key", "Down")
+
+    def big_shown():
+        run.alive()
+        shot = session.screen()
+        return shot.valid() and shot.pixel(300, 300)[2] <= 70 and shot.pixel(300, 300)[1] % 50 <= 2 \
+            and shot if not near(shot.pixel(512, 384), (0, 0, 255)) else None
+    before = wait_for("the big picture", big_shown)
+    probe = before.pixel(300, 300)
+    bar_y = session.height - 8
+    strip = lambda shot: shot.data[(bar_y * shot.width) * 3:(bar_y * shot.width + session.width - 20) * 3]
+    start_x = (session.width - 17) // 2
+    session.xdotool("mousemove", start_x, bar_y, "mousedown", "1")
+    for x in range(start_x - 20, start_x - 200, -20):
+        session.xdotool("mousemove", x, bar_y)
+
+    def thumb_moved():
+        run.alive()
+        shot = session.screen()
+        return shot.valid() and strip(shot) != strip(before) and shot
+    during = wait_for("the thumb to follow the mouse", thumb_moved)
+    session.save_screenshot(os.path.join(out, "gui-thumb-dragged.png"))
+    if during.pixel(300, 300) != probe:
+        session.xdotool("mouseup", "1")
+        raise Failure("the picture moved while the thumb was being dragged")
+    session.xdotool("mouseup", "1")
+
+    def picture_moved():
+        run.alive()
+        shot = session.screen()
+        return shot.valid() and shot.pixel(300, 300) != probe
+    wait_for("the picture to move once the thumb is released", picture_moved)
+
+
+def test_esc_returns_to_the_file_selection(run, out):
+    run.session.xdotool("mousemove", 5, 5)
+    run.session.xdotool("key", "Escape")
+    wait_for("the main window back on the screen", run.main_window)
+
+
+def test_the_help_window_shows_the_help_file(run, out):
+    run.session.xdotool("key", "alt+h")
+    run.session.xdotool("key", "c")
+    # The title "Pictavo ヘルプ" comes from the help file's own title.
+    help_window = wait_for("the help window", lambda: run.session.windows("Pictavo .+"))
+    run.session.save_screenshot(os.path.join(out, "gui-help.png"))
+    run.session.xdotool("windowunmap", help_window[0][0])
+
+
+def test_exit_saves_the_settings(run, out):
+    run.session.xdotool("windowfocus", "--sync", run.main_window()[0])
+    run.session.xdotool("key", "alt+f")
+    run.session.xdotool("key", "x")
+    wait_for("the program to end", lambda: run.process.poll() is not None)
+    if run.process.returncode != 0:
+        raise Failure("the program ended with status %d" % run.process.returncode)
+    with open(run.settings, encoding="utf-8") as saved:
+        text = saved.read()
+    if "Directory=" + run.pictures not in text or "Frame=1" not in text:
+        raise Failure("settings not saved as expected:\n" + text)
+
+
+TESTS = [
+    test_main_window,
+    test_second_copy_is_refused,
+    test_arrow_keys_in_the_viewer_reach_the_file_list,
+    test_a_dragged_thumb_moves_the_picture_when_released,
+    test_esc_returns_to_the_file_selection,
+    test_the_help_window_shows_the_help_file,
+    test_exit_saves_the_settings,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    started = time.monotonic()
+    try:
+        with XvfbSession() as session:
+            work = os.path.join(session.folder, "work")
+            os.makedirs(work)
+            run = ProgramRun(session, os.path.abspath(args.program), work)
+            run.prepare()
+            run.start()
+            try:
+                for test in TESTS:
+                    begun = time.monotonic()
+                    test(run, args.out)
+                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
+            except Failure as failure:
+                session.save_screenshot(os.path.join(args.out, "gui-failure.png"))
+                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
+                return 1
+            finally:
+                run.stop()
+                with open(os.path.join(work, "program.log")) as log, \
+                        open(os.path.join(args.out, "gui-program.log"), "w") as copy:
+                    copy.write(log.read())
+    except Skip as skip:
+        print("SKIP " + str(skip))
+        return 77
+    except Failure as failure:
+        print("FAIL " + str(failure))
+        return 1
+    print("all passed in %.1f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,159 @@
+"""An Xvfb display of its own, a fresh user folder, and the X tools a test
+drives the program with. Every wait polls with a deadline."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Skip(Exception):
+    """The machine cannot run the test at all (no Xvfb)."""
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=15.0, interval=0.05):
+    """Calls probe until it gives something true; raises Failure after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def free_display():
+    for number in range(90, 190):
+        if not os.path.exists("/tmp/.X%d-lock" % number) and \
+                not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            return number
+    raise Failure("no free X display number")
+
+
+class XvfbSession:
+    def __init__(self, width=1024, height=768):
+        if not shutil.which("Xvfb"):
+            raise Skip("Xvfb is not installed")
+        for tool in ("xdotool", "xdpyinfo", "import"):
+            if not shutil.which(tool):
+                raise Failure(tool + " is not installed")
+        self.width, self.height = width, height
+        self.folder = tempfile.mkdtemp(prefix="pictavo-gui-")
+        self.server = None
+        self.display = None
+
+    def __enter__(self):
+        for _ in range(5):
+            number = free_display()
+            self.server = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.display = ":%d" % number
+            try:
+                wait_for("the X server", self._answers, timeout=10)
+                break
+            except Failure:
+                self.server.kill()
+                self.server.wait()
+                self.server = None
+        if not self.server:
+            raise Failure("Xvfb did not start")
+        self.home = os.path.join(self.folder, "home")
+        self.runtime_dir = os.path.join(self.folder, "run")
+        os.makedirs(os.path.join(self.home, ".config"))
+        os.makedirs(self.runtime_dir, mode=0o700)
+        return self
+
+    def __exit__(self, *exc):
+        if self.server:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _answers(self):
+        if self.server.poll() is not None:
+            raise Failure("Xvfb exited")
+        return subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def environment(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("XDG_", "DBUS_", "WAYLAND_", "QT_"))}
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "ja_JP.UTF-8",
+        })
+        return env
+
+    def run(self, *args):
+        result = subprocess.run(list(args), env=self.environment(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        return result
+
+    def xdotool(self, *args):
+        result = self.run("xdotool", *[str(a) for a in args])
+        return result.stdout.strip()
+
+    def windows(self, title):
+        """The visible windows whose whole title matches the pattern title,
+        each as (id, x, y, width, height)."""
+        found = []
+        for line in self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split():
+            geometry = self.geometry(line)
+            if geometry and geometry[2] > 1 and geometry[3] > 1:
+                found.append((line,) + geometry)
+        return found
+
+    def geometry(self, window):
+        out = self.run("xwininfo", "-id", str(window)).stdout
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        if len(values) != 4:
+            return None
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+                values["Width"], values["Height"])
+
+    def screen(self):
+        """The whole screen as raw RGB bytes."""
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8",
+                               "rgb:-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        return Screenshot(data, self.width, self.height)
+
+    def save_screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
+class Screenshot:
+    def __init__(self, data, width, height):
+        self.data, self.width, self.height = data, width, height
+
+    def valid(self):
+        return len(self.data) == self.width * self.height * 3
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.data[at:at + 3])
+
+    def count(self, left, top, width, height, keep):
+        return sum(1 for y in range(top, top + height) for x in range(left, left + width)
+                   if keep(self.pixel(x, y)))
