@@ -1,7 +1,8 @@
 #include "platform/runtime/controls/list_controls.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
@@ -13,14 +14,53 @@ namespace {
 constexpr int kRowPixels = 16;
 constexpr int kListBorderPixels = 2;
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// Case folding of the ASCII letters only: the other bytes of a UTF-8 name
+// have no case of their own. Inline, as a folder of thousands of names folds
+// every character of every name while matching and sorting.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Folded(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded) c = Lower(c);
+  return folded;
+}
+
+// The wildcards of a pattern text, each without its blanks; "*.*" matches all.
+std::vector<std::string> SplitPatterns(const std::string& patterns) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    std::string one = TrimBlanks(patterns.substr(start, end - start));
+    if (!one.empty()) parts.push_back(std::move(one));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool SameCharacter(char pattern, char name) { return pattern == '?' || Lower(pattern) == Lower(name); }
+
+// What follows a pattern's last "*" has to end the name: a quick test that
+// turns most names away before the full match ("*.bmp" against "a.jpg").
+bool TailMatches(const char* pattern, const char* name) {
+  const char* star = std::strrchr(pattern, '*');
+  if (!star) return true;
+  const size_t tail = std::strlen(star + 1);
+  const size_t length = std::strlen(name);
+  if (length < tail) return false;
+  for (size_t i = 0; i < tail; ++i)
+    if (!SameCharacter(star[1 + i], name[length - tail + i])) return false;
+  return true;
+}
 
 bool GlobMatch(const char* pattern, const char* name) {
+  if (!TailMatches(pattern, name)) return false;
   // Iterative wildcard match with one back-track point: linear in practice.
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*name) {
-    if (*pattern == '?' || (*pattern != '*' && *pattern && Lower(*pattern) == Lower(*name))) {
+    if (*pattern && *pattern != '*' && SameCharacter(*pattern, *name)) {
       ++pattern, ++name;
     } else if (*pattern == '*') {
       star = pattern++;
@@ -49,30 +89,34 @@ std::string Absolute(FileSystem& files, const std::string& text) {
   return JoinPath(files.CurrentFolder(files.CurrentDrive()), text);
 }
 
-}  // namespace
-
-bool MatchesPattern(const std::string& name, const std::string& patterns) {
-  size_t start = 0;
-  while (start <= patterns.size()) {
-    size_t end = patterns.find(';', start);
-    if (end == std::string::npos) end = patterns.size();
-    const std::string one = TrimBlanks(patterns.substr(start, end - start));
-    if (!one.empty() && (one == "*.*" || GlobMatch(one.c_str(), name.c_str()))) return true;
-    start = end + 1;
-  }
+bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& patterns) {
+  for (const std::string& one : patterns)
+    if (one == "*.*" || GlobMatch(one.c_str(), name.c_str())) return true;
   return false;
 }
 
+}  // namespace
+
+bool MatchesPattern(const std::string& name, const std::string& patterns) {
+  return MatchesAnyPattern(name, SplitPatterns(patterns));
+}
+
 void SortNames(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-      const char la = Lower(a[i]), lb = Lower(b[i]);
-      if (la != lb) return static_cast<unsigned char>(la) < static_cast<unsigned char>(lb);
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
+  // Without regard to case, then byte order. Each name is folded once, and
+  // the sort moves indices rather than texts: a folder may hold thousands.
+  std::vector<std::string> keys;
+  keys.reserve(names.size());
+  for (const std::string& name : names) keys.push_back(Folded(name));
+  std::vector<uint32_t> order(names.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int byKey = keys[a].compare(keys[b]);
+    return byKey != 0 ? byKey < 0 : names[a] < names[b];
   });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const uint32_t i : order) sorted.push_back(std::move(names[i]));
+  names = std::move(sorted);
 }
 
 // ---- keyboard movement ----
@@ -300,10 +344,11 @@ void FileListBox::SetPattern(const std::string& v) {
 
 void FileListBox::Fill() {
   std::vector<std::string> all = Rt().Files().Files(path_);
+  const std::vector<std::string> patterns = SplitPatterns(pattern_);
   std::vector<std::string> matching;
   matching.reserve(all.size());
   for (std::string& name : all)
-    if (MatchesPattern(name, pattern_)) matching.push_back(std::move(name));
+    if (MatchesAnyPattern(name, patterns)) matching.push_back(std::move(name));
   SortNames(matching);
   names_ = std::move(matching);
 }
