@@ -1,9 +1,11 @@
 #include "settings/settings_save.h"
 
 #include <string>
+#include <vector>
 
 #include "app/module1.h"
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/settings_store.h"
 #include "settings/settings_keys.h"
 #include "ui/file_selection/form1.h"
@@ -19,15 +21,23 @@ void SaveSettings(Module1& module, Form1& form1) {
   const int16_t frame = form1.Check2.GetValue();
 
   SettingsStore& store = module.Rt().Platform().Settings();
-  const auto save = [&store](const char* key, const std::string& text) {
-    store.SaveSetting(kApplication, kSection, key, text);
+  const auto save = [&store](const char* key, std::string text) {
+    return Do([&store, key, text] { store.SaveSetting(kApplication, kSection, key, text); });
   };
-  save(kDirectory, folder);
-  save(kTimer, module.TimerSeconds);  // as held: it may carry a leading space or a fraction
-  save(kColor, DecimalText(color));
-  save(kLoop, DecimalText(module.EndlessFlag));
-  save(kCursor, DecimalText(hideCursor));
-  save(kFrame, DecimalText(frame));
+  const std::vector<Step> steps = {
+      save(kDirectory, folder),
+      save(kTimer, module.TimerSeconds),  // as held: it may carry a leading space or a fraction
+      save(kColor, DecimalText(color)),
+      save(kLoop, DecimalText(module.EndlessFlag)),
+      save(kCursor, DecimalText(hideCursor)),
+      save(kFrame, DecimalText(frame)),
+  };
+  // The program ends after the save whatever happens here: a setting the
+  // store refuses is reported and the others are still written.
+  RunTrapped(steps, [&module](const RuntimeError& error, int) {
+    module.Rt().ShowUnexpectedError(error.Code());
+    return Flow::Next();
+  });
 }
 
 }  // namespace pictavo::app

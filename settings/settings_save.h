@@ -5,7 +5,8 @@ namespace pictavo::app {
 class Form1;
 class Module1;
 
-// Errors of the store are not trapped here: they reach the caller.
+// A setting the store refuses is reported with its error number; the others
+// are still written.
 void SaveSettings(Module1& module, Form1& form1);
 
 }  // namespace pictavo::app

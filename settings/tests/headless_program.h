@@ -38,6 +38,7 @@ class MemoryStore : public SettingsStore {
   }
   void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
                    const std::string& value) override {
+    if (refused.count(key)) Raise(refused.at(key));
     values[application + "/" + section + "/" + key] = value;
   }
   // Keys under "Pictavo/Startup/".
@@ -47,6 +48,8 @@ class MemoryStore : public SettingsStore {
     return found == values.end() ? std::nullopt : std::optional(found->second);
   }
   std::map<std::string, std::string> values;
+  // Keys whose save fails with that error, as a full or read-only disk does.
+  std::map<std::string, ErrorNumber> refused;
 };
 
 inline std::string MakeRoot() {

@@ -63,6 +63,20 @@ TEST(Settings, StoredValuesComeBackAndAreSavedAsTheProgramHoldsThem) {
   EXPECT_TRUE(p.MessageTexts().empty());
 }
 
+// A setting the store cannot take (a folder name that is no UTF-8 text, a
+// read-only disk) is reported; the other settings are still saved and the
+// program still ends, instead of leaving a window that cannot be closed.
+TEST(Settings, ASaveThatFailsIsReportedAndTheProgramStillEnds) {
+  HeadlessProgram p;
+  p.store.Set("Timer", "10");
+  p.store.refused = {{"Directory", ErrorNumber::InvalidPropertyValue}, {"Loop", ErrorNumber::PermissionDenied}};
+  p.Start();
+  p.Exit();
+  EXPECT_TRUE(p.runtime.Ended());
+  EXPECT_EQ(p.MessageTexts(), (Texts{"予期せぬエラー「380」です。", "予期せぬエラー「70」です。"}));
+  EXPECT_EQ(SavedTexts(p.store), (Texts{"(absent)", " 10", "12632256", "(absent)", "0", "1"}));
+}
+
 TEST(Settings, AnIntervalTheSliderAlreadyShowsIsKeptAsStored) {
   HeadlessProgram p;
   p.store.Set("Timer", "3.4");
