@@ -42,8 +42,15 @@ std::string ScenarioWorld::Resolve(const std::string& path) const {
   return root_ + kPathSeparator + path;
 }
 
+std::string ScenarioWorld::ResolveInside(const std::string& path) const {
+  const std::string normal = NormalizePath(Resolve(path));
+  if (normal != root_ && normal.rfind(root_ + kPathSeparator, 0) != 0)
+    throw ScenarioError(path + " lies outside the scenario's folder");
+  return normal;
+}
+
 std::string ScenarioWorld::DriveRoot(const std::string& path) const {
-  std::string root = NormalizePath(Resolve(path));
+  std::string root = ResolveInside(path);
   if (!EndsWithSeparator(root)) root += kPathSeparator;
   return root;
 }

@@ -20,6 +20,9 @@ class ScenarioWorld {
   const std::string& BaseFolder() const { return baseFolder_; }
   // A path of the script: relative ones are relative to $ROOT.
   std::string Resolve(const std::string& path) const;
+  // The same for a path the script changes: it must lie in $ROOT (the real
+  // user's files are never touched); raises ScenarioError otherwise.
+  std::string ResolveInside(const std::string& path) const;
   // The root of the drive a script names ("" and "$ROOT" name $ROOT itself),
   // with its closing separator, as the file system keeps volume roots.
   std::string DriveRoot(const std::string& path) const;

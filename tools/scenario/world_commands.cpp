@@ -34,14 +34,14 @@ void Screen(ScenarioContext& context, const ScriptLine& line) {
 void MakeFolder(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 1, "mkdir PATH");
   std::error_code error;
-  const std::string path = context.world.Resolve(line.words[1].text);
+  const std::string path = context.world.ResolveInside(line.words[1].text);
   fs::create_directories(path, error);
   if (error || !fs::is_directory(path)) throw ScenarioError("cannot make the folder " + path);
 }
 
 void WritePicture(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 4, "picture PATH KIND WIDTH HEIGHT");
-  const std::string path = context.world.Resolve(line.words[1].text);
+  const std::string path = context.world.ResolveInside(line.words[1].text);
   const std::string& kind = line.words[2].text;
   if (kind != "bmp" && kind != "jpeg" && kind != "gif" && kind != "ico" && kind != "wmf")
     throw ScenarioError("a picture's kind is bmp, jpeg, gif, ico or wmf, not " + kind);
@@ -58,7 +58,7 @@ void WritePicture(ScenarioContext& context, const ScriptLine& line) {
 
 void WriteText(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 2, "write PATH TEXT");
-  const std::string path = context.world.Resolve(line.words[1].text);
+  const std::string path = context.world.ResolveInside(line.words[1].text);
   MakeParentFolder(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << line.words[2].text;
@@ -70,7 +70,7 @@ void Copy(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 2, "copy SOURCE PATH");
   std::string source = line.words[1].text;
   if (source.empty() || source[0] != '/') source = (fs::path(context.world.BaseFolder()) / source).string();
-  const std::string path = context.world.Resolve(line.words[2].text);
+  const std::string path = context.world.ResolveInside(line.words[2].text);
   MakeParentFolder(path);
   std::error_code error;
   if (!fs::is_regular_file(source, error)) throw ScenarioError("there is no file " + source + " to copy");
@@ -80,7 +80,7 @@ void Copy(ScenarioContext& context, const ScriptLine& line) {
 
 void Remove(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 1, "remove PATH");
-  const std::string path = context.world.Resolve(line.words[1].text);
+  const std::string path = context.world.ResolveInside(line.words[1].text);
   std::error_code error;
   if (!fs::remove(path, error) || error)
     throw ScenarioError("cannot remove " + path + (error ? ": " + error.message() : ": there is no such file"));

@@ -91,6 +91,11 @@ TEST(Runner, AScriptThatCannotBeRunEndsWithAnErrorLineAndStatusTwo) {
       {"remove nothing-here", "ERROR t.scn:1: cannot remove $ROOT/nothing-here: there is no such file"},
       {"copy missing.bmp a.bmp", "ERROR t.scn:1: there is no file /nonexistent/missing.bmp to copy"},
       {"print CurrentFolder(\"usb\")", "ERROR t.scn:1: no drive is rooted at usb"},
+      {"write ../x y", "ERROR t.scn:1: ../x lies outside the scenario's folder"},
+      {"mkdir $ROOT/a/../../b", "ERROR t.scn:1: $ROOT/a/../../b lies outside the scenario's folder"},
+      {"remove /etc/hostname", "ERROR t.scn:1: /etc/hostname lies outside the scenario's folder"},
+      {"picture /tmp/a.bmp bmp 1 1", "ERROR t.scn:1: /tmp/a.bmp lies outside the scenario's folder"},
+      {"volume /", "ERROR t.scn:1: / lies outside the scenario's folder"},
   };
   for (const BadScript& c : cases) {
     const ScriptResult result = RunScript(c.script);
