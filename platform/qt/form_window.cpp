@@ -109,6 +109,11 @@ void FormWindow::FormChanged(Aspect aspect) {
         client_->unsetCursor();
       break;
     case Aspect::Picture: ApplyIcon(); break;
+    case Aspect::Selection:
+      // The focus moved: the control losing it hears of it itself, the one gaining it from here.
+      if (Control* focused = form_->ActiveControl())
+        if (ControlPeer* peer = focused->Peer()) peer->ControlChanged(*focused, Aspect::Selection);
+      break;
     default: break;
   }
 }

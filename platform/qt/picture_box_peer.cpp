@@ -40,7 +40,7 @@ void PictureBoxPeer::PaintBorder(QPainter& painter) const {
   // grey below and right.
   const QRect r = rect();
   const auto edge = [&](int inset, Color topLeft, Color bottomRight) {
-    const QRect e = r.adjusted(inset, inset, -inset - 1, -inset - 1);
+    const QRect e = r.adjusted(inset, inset, -inset, -inset);
     painter.setPen(QColorOf(topLeft));
     painter.drawLine(e.topLeft(), e.topRight());
     painter.drawLine(e.topLeft(), e.bottomLeft());

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QMenu>
+#include <QPointer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -131,6 +134,186 @@ TEST(PeersTest, AScrollBarReportsStepsAndAThumbOnlyWhenReleased) {
   bar.setSliderDown(false);
   EXPECT_EQ(changes, (std::vector<int>{5, 25, 70}));
   EXPECT_EQ(form.ActiveControl(), &form.Bar) << "a bar the user moves has the focus";
+}
+
+QImage Rendered(QWidget& widget) { return widget.grab().toImage(); }
+
+TEST(PeersTest, JapaneseCaptionsHaveGlyphsInTheSubstitutedFont) {
+  QtWorld world;
+  auto& form = world.kinds();
+  const QFontMetrics metrics(WidgetOf<QWidget>(form.Start).font());
+  for (const char* text : {"スタート", "画像枠の色", "ﾏｳｽｶｰｿﾙ非表示", "終了"}) {
+    for (const uint code : QString::fromUtf8(text).toUcs4())
+      EXPECT_TRUE(metrics.inFontUcs4(code)) << text << " U+" << std::hex << code;
+  }
+  EXPECT_NEAR(WidgetOf<QWidget>(form.Start).font().pointSizeF(), 9.75, 0.01);
+}
+
+TEST(PeersTest, KeysInTheFullScreenWindowReachTheParkedWindowsFocusedList) {
+  QtWorld world;
+  auto& main = world.kinds();
+  auto& cover = world.cover();
+  main.Show();
+  cover.SetLeft(0);
+  cover.SetTop(0);
+  cover.SetWidth(world.runtime.ScreenWidth());
+  cover.SetHeight(world.runtime.ScreenHeight());
+  cover.Show();
+  main.SetTop(-main.Height());
+  main.Files.SetFocus();
+  FormWindow* parked = world.backend.WindowOf(main);
+  FormWindow* shown = world.backend.WindowOf(cover);
+  EXPECT_TRUE(main.Visible());
+  EXPECT_FALSE(parked->isVisible()) << "a window wholly above the screen is hidden";
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->CoversScreenFrameless());
+  std::vector<std::pair<int, int>> keys;
+  main.Files.KeyDown.Connect([&](int key, int shift) { keys.emplace_back(key, shift); });
+  int coverKeys = 0;
+  cover.Picture.KeyDown.Connect([&](int, int) { ++coverKeys; });
+  for (const auto& [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+           {Qt::Key_Down, {}}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_Escape, {}}}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(shown->Client(), &press);
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{Key::Down, 0}, {Key::Up, 1}, {Key::Escape, 0}}));
+  EXPECT_EQ(coverKeys, 0);
+  main.SetTop(0);
+  EXPECT_TRUE(parked->isVisible()) << "back on the screen, the window shows again";
+  cover.Hide();
+  EXPECT_FALSE(shown->isVisible());
+}
+
+TEST(PeersTest, ClicksOnListEntriesSelectAndADoubleClickOpensAFolder) {
+  QtWorld world;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) std::ofstream(world.Folder() + "/" + name) << "x";
+  for (const char* name : {"one", "two"}) std::filesystem::create_directory(world.Folder() + "/" + name);
+  auto& form = world.kinds();
+  form.Show();
+  form.Files.SetPattern("*.bmp");
+  form.Files.SetPath(world.Folder());
+  form.Folders.SetPath(world.Folder());
+  std::vector<int> clicks;
+  form.Files.Click.Connect([&] { clicks.push_back(form.Files.ListIndex()); });
+  auto& files = WidgetOf<QListWidget>(form.Files);
+  ASSERT_EQ(files.count(), 3);
+  EXPECT_EQ(files.item(2)->text(), QString("c.bmp"));
+  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(1)).center());
+  EXPECT_EQ(clicks, std::vector<int>{1});
+  EXPECT_EQ(files.currentRow(), 1);
+  EXPECT_EQ(form.ActiveControl(), &form.Files);
+
+  auto& folders = WidgetOf<QTreeWidget>(form.Folders);
+  QTreeWidgetItem* two = folders.findItems("two", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(two, nullptr);
+  const QPoint at = folders.visualItemRect(two).center();
+  QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(form.Folders.Path(), world.Folder()) << "a click only highlights";
+  EXPECT_EQ(form.Folders.List(form.Folders.ListIndex()), world.Folder() + "/two");
+  QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(form.Folders.Path(), world.Folder() + "/two");
+  EXPECT_NE(folders.findItems("two", Qt::MatchExactly | Qt::MatchRecursive).value(0), nullptr);
+  EXPECT_TRUE(folders.findItems("one", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
+TEST(PeersTest, APictureBoxPaintsItsSunkenBorderAndThePictureInside) {
+  QtWorld world;
+  const std::string path = world.Folder() + "/sample.bmp";
+  pictures::WriteSamplePicture(path, "bmp", 30, 20);
+  auto& form = world.kinds();
+  form.Show();
+  form.Box.SetAutoSize(true);
+  form.Box.SetPicture(world.runtime.LoadPicture(path));
+  auto& box = WidgetOf<QWidget>(form.Box);
+  EXPECT_EQ(box.size(), QSize(34, 24)) << "the picture plus a border of 2 on each side";
+  const QImage picture = pictures::ImageOf(form.Box.GetPicture());
+  QImage shot = Rendered(box);
+  EXPECT_EQ(shot.pixelColor(0, 0), QColor(128, 128, 128));
+  EXPECT_EQ(shot.pixelColor(1, 1), QColor(0, 0, 0));
+  EXPECT_EQ(shot.pixelColor(33, 23), QColor(255, 255, 255));
+  EXPECT_EQ(shot.pixelColor(32, 22), QColor(223, 223, 223));
+  EXPECT_EQ(shot.pixel(2, 2), picture.pixel(0, 0));
+  EXPECT_EQ(shot.pixel(31, 21), picture.pixel(29, 19));
+  form.Box.SetBorderStyle(0);
+  EXPECT_EQ(box.size(), QSize(30, 20));
+  shot = Rendered(box);
+  EXPECT_EQ(shot.pixel(0, 0), picture.pixel(0, 0));
+}
+
+TEST(PeersTest, TheCloseBoxAsksTheModel) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  bool refuse = true;
+  int unloads = 0;
+  form.QueryUnload.Connect([&](bool& cancel, int) { cancel = refuse; });
+  form.Unload.Connect([&] { ++unloads; });
+  QPointer<FormWindow> window = world.backend.WindowOf(form);
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(unloads, 0);
+  refuse = false;
+  window->close();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(world.kinds.Loaded(), nullptr);
+  EXPECT_EQ(world.backend.WindowOf(form), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull()) << "the window goes once its events are done";
+}
+
+TEST(PeersTest, APopupMenuRunsTheChosenItem) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  int chosen = 0;
+  form.PopNext.Click.Connect([&] { ++chosen; });
+  QTimer::singleShot(0, [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+  world.runtime.Dispatch([&] { form.PopupMenu(form.Pop); });
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST(PeersTest, AMenuItemRunsItsClickOnceTheMenuHasClosed) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  int exits = 0;
+  form.ExitItem.Click.Connect([&] { ++exits; });
+  auto* bar = world.backend.WindowOf(form)->findChild<QMenuBar*>();
+  QMenu* file = bar->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  file->actions().value(0)->trigger();
+  EXPECT_EQ(exits, 0) << "queued";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(exits, 1);
+  form.OtherItem.SetEnabled(false);
+  EXPECT_FALSE(file->actions().value(2)->isEnabled());
+  EXPECT_TRUE(file->actions().value(1)->isSeparator());
+}
+
+TEST(PeersTest, TheTextEditorKeepsItsKeysAndReportsTheText) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(world.backend.WindowOf(form)));
+  form.Text.SetFocus();
+  auto& edit = WidgetOf<QLineEdit>(form.Text);
+  ASSERT_TRUE(edit.hasFocus());
+  std::vector<std::string> texts;
+  form.Text.Change.Connect([&] { texts.push_back(form.Text.Text()); });
+  int keyDowns = 0;
+  form.Text.KeyDown.Connect([&](int, int) { ++keyDowns; });
+  QTest::keyClicks(&edit, "12");
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(texts, (std::vector<std::string>{"1", "12", "1"}));
+  EXPECT_EQ(keyDowns, 0) << "the editor's keys stay in the editor";
+  QTest::keyClick(&edit, Qt::Key_Tab);
+  EXPECT_EQ(form.ActiveControl(), &form.Bar) << "Tab goes to the run time, which moves the focus";
+  EXPECT_FALSE(edit.hasFocus());
 }
 
 }  // namespace
