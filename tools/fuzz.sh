@@ -25,9 +25,10 @@ for kind in "${kinds[@]}"; do
   mkdir -p "$corpus"
   cp -n "$root/tests/data/fuzz/$kind/"* "$corpus/"
   log=$build/fuzz-$kind.log
-  # Qt keeps its font caches for the life of the process; leaks are
-  # checked per input by libFuzzer, which is what matters here.
+  # Leaks are checked per input; the font caches Qt and fontconfig keep
+  # for the life of the process are listed in the suppressions.
   if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+      LSAN_OPTIONS=suppressions=$root/platform/pictures/fuzz/lsan.supp \
       "$build/platform/pictures/fuzz/pictavo-fuzz-$kind" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crash-$kind-" "$corpus" > "$log" 2>&1; then
     status=1
@@ -35,7 +36,8 @@ for kind in "${kinds[@]}"; do
     grep -m5 -E "ERROR|SUMMARY|Test unit written" "$log" || true
   fi
   runs=$(grep -m1 -oE "stat::number_of_executed_units: *[0-9]+" "$log" | grep -oE "[0-9]+$" || echo 0)
+  rate=$(grep -m1 -oE "stat::average_exec_per_sec: *[0-9]+" "$log" | grep -oE "[0-9]+$" || echo 0)
   files=$(find "$corpus" -type f | wc -l)
-  echo "fuzz $kind: exec/s=$((runs / (seconds > 0 ? seconds : 1))) runs=$runs corpus=$files files"
+  echo "fuzz $kind: exec/s=$rate runs=$runs corpus=$files files"
 done
 exit $status
