@@ -10,7 +10,8 @@ uint64_t BytesOf(const Picture& picture) {
   return uint64_t(std::max(0, picture.WidthPixels())) * uint64_t(std::max(0, picture.HeightPixels())) * 4;
 }
 
-bool Contains(const std::vector<std::string>& paths, const std::string& path) {
+template <typename Paths>
+bool Contains(const Paths& paths, const std::string& path) {
   return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 

@@ -478,7 +478,10 @@ class Player {
     } catch (const std::exception&) {
       return;  // a broken bitmap inside a metafile is left out, the rest still draws
     }
-    source = QRectF(source.x(), image.height() - source.y() - source.height(), source.width(), source.height());
+    // GDI counts source rows from the bottom of a bottom-up DIB (a positive
+    // height in its header) and from the top of a top-down one.
+    const bool bottomUp = !(dib.Has(0, 12) && Le32(dib.data) >= 40 && Le32s(dib.data + 8) < 0);
+    if (bottomUp) source.moveTop(image.height() - source.y() - source.height());
     bool flipX = false, flipY = false;
     if (target.width() < 0) { flipX = true; target = QRectF(target.right(), target.top(), -target.width(), target.height()); }
     if (target.height() < 0) { flipY = true; target = QRectF(target.left(), target.bottom(), target.width(), -target.height()); }

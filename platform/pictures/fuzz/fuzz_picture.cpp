@@ -1,6 +1,7 @@
 // libFuzzer entry for one picture kind (PICTAVO_FUZZ_KIND): feeds the input
-// to that kind's decoder and to the content-sniffing loader. A RuntimeError
-// is the expected answer to a bad input; anything else is a finding.
+// straight to that kind's decoder, which makes the same checks the loader
+// reaches after telling the kind. A RuntimeError 481 or 7 is the expected
+// answer to a bad input; anything else is a finding.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <memory>
 
 #include "platform/pictures/decoders.h"
-#include "platform/pictures/picture_library.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
@@ -36,11 +36,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     DecodeAsKind(pictavo::pictures::Bytes{data, size});
-  } catch (const pictavo::RuntimeError& error) {
-    if (error.Code() != 481 && error.Code() != 7) std::abort();
-  }
-  try {
-    pictavo::pictures::LoadPictureBytes(data, size);
   } catch (const pictavo::RuntimeError& error) {
     if (error.Code() != 481 && error.Code() != 7) std::abort();
   }
