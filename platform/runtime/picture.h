@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pictavo {
 
@@ -51,6 +52,9 @@ class PictureStore {
   virtual void Save(const Picture& picture, const std::string& path) = 0;
   // A picture held in memory (the program's own icons); 481 when it is none.
   virtual Picture LoadFromMemory(const unsigned char* data, size_t size) = 0;
+  // A hint: these files may be asked for soon (the neighbours of the shown
+  // one). A store may prepare them ahead; what Load gives must not change.
+  virtual void Prefetch(const std::vector<std::string>& /*paths*/) {}
 };
 
 }  // namespace pictavo
