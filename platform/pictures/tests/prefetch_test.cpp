@@ -94,7 +94,7 @@ class CountingStore : public PictureStore {
 };
 
 class PrefetchTest : public ::testing::Test {
- protected:
+ public:
   std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
   std::string Sample(const std::string& name, int w, int h, const std::string& kind = "bmp") {
     const std::string path = Path(name);
@@ -107,6 +107,7 @@ class PrefetchTest : public ::testing::Test {
     return path;
   }
 
+ protected:
   QTemporaryDir dir_;
   CountingStore inner_;
 };
