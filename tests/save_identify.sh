@@ -4,7 +4,8 @@
 # Usage: save_identify.sh PICTAVO-SCENARIO
 set -euo pipefail
 runner=$(realpath "$1")
-if ! command -v identify >/dev/null || ! command -v compare >/dev/null; then
+if ! command -v identify >/dev/null || ! command -v compare >/dev/null ||
+   ! command -v convert >/dev/null; then
   echo "ImageMagick is missing: skipped"
   exit 77
 fi
@@ -13,22 +14,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/pics" "$work/out"
 
-# name kind width height: odd widths need row padding in the BMP, the GIF
-# comes with a palette, the BMP source must come back pixel for pixel.
+# name kind width height ImageMagick-source: odd widths need row padding in
+# the BMP, the GIF comes with a palette, the BMP source must come back pixel
+# for pixel. The sources are made here, by another program than ours.
 cases=(
-  "p0.jpg jpeg 123 45"
-  "p1.gif gif 17 9"
-  "p2.bmp bmp 1 1"
-  "p3.jpg jpeg 640 480"
+  "p0.jpg jpeg 123 45 gradient:red-blue"
+  "p1.gif gif 17 9 pattern:checkerboard"
+  "p2.bmp bmp 1 1 xc:#336699"
+  "p3.jpg jpeg 640 480 gradient:yellow-navy"
 )
+for case in "${cases[@]}"; do
+  read -r name kind width height source <<<"$case"
+  prefix=""
+  if [ "$kind" = bmp ]; then prefix="BMP3:"; fi
+  convert -size "${width}x${height}" "$source" "$prefix$work/pics/$name"
+done
 
 scenario=$work/save.scn
 {
+  echo "mkdir pics"
   for case in "${cases[@]}"; do
-    read -r name kind width height <<<"$case"
-    # Made beside this script, to compare with; the program sees a copy on
-    # the scenario's own drive.
-    echo "picture \"$work/pics/$name\" $kind $width $height"
+    read -r name _ <<<"$case"
     echo "copy \"$work/pics/$name\" pics/$name"
   done
   echo "setting Directory \"\$ROOT/pics\""
@@ -49,7 +55,7 @@ scenario=$work/save.scn
 
 failed=0
 for case in "${cases[@]}"; do
-  read -r name kind width height <<<"$case"
+  read -r name kind width height _ <<<"$case"
   saved=$work/out/${name%%.*}.bmp
   seen=$(identify -format '%m %w %h' "$saved")
   if [[ ! $seen =~ ^BMP[23]?\ $width\ $height$ ]]; then
