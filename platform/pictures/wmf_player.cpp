@@ -149,7 +149,9 @@ class Player {
       case 0x02FB: CreateFont(r); break;
       case 0x0142: CreateDibPatternBrush(r); break;
       case 0x01F9: AddObject(QBrush(Qt::gray)); break;  // old-style pattern brush: shown as grey
-      case 0x00F7: case 0x06FF: AddObject(Other{}); break;  // CreatePalette, CreateRegion
+      // CreatePalette, CreateRegion, and the old bitmap and brush records:
+      // each takes a slot in the object table even though we do not use it.
+      case 0x00F7: case 0x06FF: case 0x00F8: case 0x02FD: case 0x06FE: AddObject(Other{}); break;
       case 0x012D: SelectObject(r.U(0)); break;
       case 0x01F0: DeleteObject(r.U(0)); break;
       case 0x0214: dc_.position = QPointF(r.S(1), r.S(0)); break;                     // MoveTo
