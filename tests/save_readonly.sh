@@ -14,9 +14,13 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 fi
 
-work=$(mktemp -d)
+# In /tmp, which that user can reach whatever TMPDIR says; the runner is
+# copied there too, as the build tree may lie in a folder closed to them.
+work=$(mktemp -d -p /tmp)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
+cp "$runner" "$work/pictavo-scenario"
+runner=$work/pictavo-scenario
 mkdir "$work/locked"
 printf 'the older file' >"$work/locked/a.bmp"
 chmod 555 "$work/locked"
