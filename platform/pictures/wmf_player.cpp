@@ -386,7 +386,7 @@ class Player {
     const Bytes string = r.From(1);
     if (!string.Has(0, length)) return;
     const size_t after = 1 + (length + 1) / 2;
-    DrawText(QPointF(r.S(after + 1), r.S(after)), string.data, length, nullptr, 0);
+    DrawText(QPointF(r.S(after + 1), r.S(after)), string.data, length, nullptr, 0, std::nullopt);
   }
 
   void ExtTextOut(const Record& r) {
@@ -394,9 +394,11 @@ class Player {
     const size_t length = r.U(2);
     const uint16_t options = r.U(3);
     size_t word = 4;
+    std::optional<QRectF> clip;
     if (options & 0x0006) {  // ETO_OPAQUE or ETO_CLIPPED: a rectangle follows
       const QRectF rect = QRectF(QPointF(r.S(4), r.S(5)), QPointF(r.S(6), r.S(7))).normalized();
       if (options & 0x0002) painter_.fillRect(rect, dc_.backColour);
+      if (options & 0x0004) clip = rect;
       word += 4;
     }
     const Bytes string = r.From(word);
@@ -408,10 +410,11 @@ class Player {
       dx.resize(length);
       for (size_t i = 0; i < length; ++i) dx[i] = r.S(dxWord + i);
     }
-    DrawText(at, string.data, length, hasDx ? dx.data() : nullptr, length);
+    DrawText(at, string.data, length, hasDx ? dx.data() : nullptr, length, clip);
   }
 
-  void DrawText(QPointF logical, const uint8_t* bytes, size_t length, const int* dx, size_t dxCount) {
+  void DrawText(QPointF logical, const uint8_t* bytes, size_t length, const int* dx, size_t dxCount,
+                const std::optional<QRectF>& clip) {
     if (!canDrawText_ || length == 0) return;
     const FontSpec& spec = dc_.font;
     const QTransform toImage = LogicalToImage();
@@ -457,6 +460,7 @@ class Player {
 
     painter_.save();
     painter_.setTransform(QTransform());
+    if (clip) painter_.setClipRect(toImage.mapRect(*clip), Qt::IntersectClip);
     painter_.translate(toImage.map(logical));
     if (spec.escapement != 0) painter_.rotate(-spec.escapement / 10.0);
     painter_.setFont(font);

@@ -202,21 +202,31 @@ QByteArray FontRecord(int height, int charset) {
   return font;
 }
 
-TEST(MetafilePlayer, JapaneseTextInShiftJisIsDrawn) {
+// Pixels with more than half their alpha: the ink text leaves.
+int InkedPixels(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+  return inked;
+}
+
+QByteArray JapaneseText(uint16_t options, QByteArray clipRect) {
   const QByteArray sjis = QByteArray::fromHex("93fa967b8cea");  // 日本語
   QByteArray text(8, '\0');
   Put16(text, 0, 10);  // y
   Put16(text, 2, 5);   // x
   Put16(text, 4, uint32_t(sjis.size()));
-  const QByteArray wmf = Wmf().AddBytes(kCreateFont, FontRecord(-30, 128)).Add(kSelectObject, {0})
-                             .Add(kSetBkMode, {1}).Add(kSetTextColor, {0, 0}).AddBytes(kExtTextOut, text + sjis)
-                             .Placeable();
-  const Picture picture = LoadBytes(wmf);
-  const QImage image = ImageOf(picture).convertToFormat(QImage::Format_ARGB32);
-  int inked = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 128;
-  EXPECT_GT(inked, 100) << "three 30-pixel characters leave ink";
+  Put16(text, 6, options);
+  return Wmf().AddBytes(kCreateFont, FontRecord(-30, 128)).Add(kSelectObject, {0}).Add(kSetBkMode, {1})
+      .Add(kSetTextColor, {0, 0}).AddBytes(kExtTextOut, text + clipRect + sjis).Placeable();
+}
+
+TEST(MetafilePlayer, JapaneseTextInShiftJisIsDrawnAndClipped) {
+  const Picture drawn = LoadBytes(JapaneseText(0, {}));
+  EXPECT_GT(InkedPixels(ImageOf(drawn)), 100) << "three 30-pixel characters leave ink";
+  const Picture clipped = LoadBytes(JapaneseText(4, QByteArray::fromHex("0000000001000100")));  // ETO_CLIPPED to 1 x 1
+  EXPECT_LT(InkedPixels(ImageOf(clipped)), 3);
 }
 
 TEST(MetafileText, CharacterSetsDecodeTheirBytes) {
