@@ -6,6 +6,7 @@
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/form.h"
 #include "platform/runtime/runtime.h"
 
 namespace pictavo {
@@ -370,6 +371,17 @@ void FileListBox::SetListIndex(int index) {
   index_ = index;
   Changed(Aspect::Selection);
   Click.Raise();
+  HintNeighbours();
+}
+
+void FileListBox::HintNeighbours() {
+  // The picture is presented by now; the files either side are the likely
+  // next steps. A window unloaded meanwhile, or an ended program, wants none.
+  if (index_ < 0 || !Parent().IsLoaded() || Rt().Ended()) return;
+  std::vector<std::string> paths;
+  if (index_ + 1 < ListCount()) paths.push_back(JoinPath(path_, names_[index_ + 1]));
+  if (index_ > 0) paths.push_back(JoinPath(path_, names_[index_ - 1]));
+  Rt().Platform().Pictures().Prefetch(paths);
 }
 
 std::string FileListBox::List(int index) const {

@@ -128,6 +128,8 @@ class FileListBox : public ListControl {
 
  private:
   void Fill();
+  // Tells the picture store which files the user may step to next.
+  void HintNeighbours();
   std::string path_;
   std::string pattern_ = "*.*";
   std::vector<std::string> names_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/controls/check_box.h"
@@ -25,6 +26,8 @@ class NoPictures : public PictureStore {
   Picture Load(const std::string&) override { Raise(ErrorNumber::InvalidPicture); }
   void Save(const Picture&, const std::string&) override { Raise(ErrorNumber::InvalidPicture); }
   Picture LoadFromMemory(const unsigned char*, size_t) override { Raise(ErrorNumber::InvalidPicture); }
+  void Prefetch(const std::vector<std::string>& paths) override { hints.push_back(paths); }
+  std::vector<std::vector<std::string>> hints;  // every Prefetch, in order
 };
 
 class MemorySettings : public SettingsStore {
