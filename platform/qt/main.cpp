@@ -1,6 +1,7 @@
 // pictavo: the desktop program. The run time calls Main once; from then on
 // everything happens in the windows' event handlers.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/program.h"
 #include "platform/qt/qt_backend.h"
@@ -21,5 +22,7 @@ int main(int argc, char* argv[]) {
   runtime.Dispatch([&] { program.Main(); });
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
+  // For the start-up benchmark only: leave once the shown windows are drawn.
+  if (qEnvironmentVariableIsSet("PICTAVO_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &application, &QApplication::quit);
   return application.exec();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/prefetching_picture_store.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/key_router.h"
@@ -50,7 +51,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::string ProgramFolder() override;
   bool PreviousInstance() override;
   FileSystem& Files() override { return files_; }
-  PictureStore& Pictures() override { return pictures_; }
+  PictureStore& Pictures() override { return prefetching_; }
   SettingsStore& Settings() override;
   void MessageBox(const std::string& text, int style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
@@ -82,6 +83,7 @@ class QtBackend : public Backend, public FormWindowHost {
   FrameMetrics frame_;
   VolumeFileSystem files_;
   pictures::FilePictureStore pictures_;
+  pictures::PrefetchingPictureStore prefetching_{pictures_};  // the list's neighbours, decoded ahead
   std::unique_ptr<IniSettingsStore> settings_;
   InstanceLock lock_;
   QElapsedTimer clock_;

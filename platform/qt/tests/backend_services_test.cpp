@@ -1,0 +1,135 @@
+// The backend's services on the offscreen platform: timers, nested waiting,
+// the screen pointer, the blank cursor, the instance lock, the help window.
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pictures/picture_library.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/instance_lock.h"
+#include "platform/qt/mouse_pointer.h"
+#include "platform/qt/tests/qt_test_world.h"
+#include "platform/runtime/controls/timer.h"
+
+namespace pictavo::qt {
+namespace {
+
+using testing::QtWorld;
+
+class TimerForm : public Form {
+ public:
+  explicit TimerForm(Runtime& runtime) : Form(runtime, "Timed") {}
+  Timer Ticker{*this, "Ticker"};
+};
+
+TEST(BackendServicesTest, TimersTickOnTheirIntervalThroughQTimer) {
+  QtWorld world;
+  FormSlot<TimerForm> slot(world.runtime, "Timed", [&] { return std::make_unique<TimerForm>(world.runtime); });
+  std::vector<int64_t> ticks;
+  slot().Ticker.Tick.Connect([&] { ticks.push_back(world.backend.NowMilliseconds()); });
+  const int64_t enabled = world.backend.NowMilliseconds();
+  slot().Ticker.SetInterval(40);
+  // The wait looks again after every event; the deadline is one.
+  bool late = false;
+  QTimer::singleShot(5000, [&] { late = true; });
+  world.runtime.WaitUntil([&] { return ticks.size() >= 3 || late; });
+  ASSERT_EQ(ticks.size(), 3u);
+  EXPECT_GE(ticks[0] - enabled, 40) << "the first tick a full interval after enabling";
+  EXPECT_GE(ticks[2] - enabled, 120);
+  slot().Ticker.SetEnabled(false);
+  const size_t stopped = ticks.size();
+  bool paused = false;
+  QTimer::singleShot(150, [&] { paused = true; });
+  world.runtime.WaitUntil([&] { return paused; });
+  EXPECT_EQ(ticks.size(), stopped) << "a disabled timer is silent";
+}
+
+TEST(BackendServicesTest, AModalShowWaitsInANestedLoopUntilTheWindowIsHidden) {
+  QtWorld world;
+  auto& form = world.kinds();
+  bool hidden = false;
+  QTimer::singleShot(30, [&] {
+    hidden = true;
+    world.runtime.Dispatch([&] { form.Hide(); });
+  });
+  world.runtime.Dispatch([&] { form.Show(ShowMode::Modal); });
+  EXPECT_TRUE(hidden);
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST(BackendServicesTest, TheScreenPointerShowsTheHourglassOverEveryWindow) {
+  QtWorld world;
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  world.runtime.SetScreenMousePointer(MousePointer::Hourglass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  world.runtime.SetScreenMousePointer(MousePointer::Default);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BackendServicesTest, TheTransparentIconMakesACursorWithoutAVisiblePixel) {
+  const Picture blank = pictures::LoadPictureFile(PICTAVO_SOURCE_DIR "/resources/blank.ico");
+  const std::optional<QCursor> cursor = CursorOf(MousePointer::Custom, blank);
+  ASSERT_TRUE(cursor);
+  const QImage image = cursor->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(32, 32));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+  EXPECT_FALSE(CursorOf(MousePointer::Default, blank));
+  EXPECT_EQ(CursorOf(MousePointer::Hourglass, blank)->shape(), Qt::WaitCursor);
+  EXPECT_FALSE(CursorOf(MousePointer::Custom, Picture())) << "no icon: the default pointer";
+}
+
+TEST(BackendServicesTest, TheInstanceLockRefusesASecondCopyButNotACrashedOne) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("run/pictavo.lock");
+  {
+    InstanceLock first(path);
+    InstanceLock second(path);
+    EXPECT_FALSE(first.AnotherCopyRuns());
+    EXPECT_FALSE(first.AnotherCopyRuns()) << "asking again changes nothing";
+    EXPECT_TRUE(second.AnotherCopyRuns());
+  }
+  // A copy that dies holding the lock leaves its file behind.
+  const pid_t child = fork();
+  if (child == 0) {
+    QLockFile lock(path);
+    lock.tryLock(0);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(QFile::exists(path));
+  InstanceLock after(path);
+  EXPECT_FALSE(after.AnotherCopyRuns());
+}
+
+TEST(BackendServicesTest, TheHelpWindowShowsTheFileOrSaysItIsMissing) {
+  HelpWindow help;
+  help.Open(PICTAVO_SOURCE_DIR "/resources/Pictavo.hlp");
+  EXPECT_TRUE(help.isVisible());
+  EXPECT_EQ(help.windowTitle(), QString("Pictavo ヘルプ"));
+  EXPECT_TRUE(help.Browser().toPlainText().contains(QString("目次")));
+  help.Open("/no/such/Pictavo.hlp");
+  EXPECT_EQ(help.Browser().toPlainText(), MissingHelpFileText("/no/such/Pictavo.hlp"));
+}
+
+TEST(BackendServicesTest, TheScreenAndTheProgramFolder) {
+  QtWorld world;
+  const ScreenMetrics screen = world.backend.Screen();
+  EXPECT_GT(screen.widthPixels, 0);
+  EXPECT_GT(screen.heightPixels, 0);
+  EXPECT_FLOAT_EQ(screen.twipsPerPixel, 1440.0f / QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  EXPECT_EQ(world.backend.ProgramFolder(), QCoreApplication::applicationDirPath().toStdString());
+  EXPECT_FALSE(world.backend.PreviousInstance());
+}
+
+}  // namespace
+}  // namespace pictavo::qt
