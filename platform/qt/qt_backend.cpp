@@ -51,7 +51,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       pictures_(screen_.twipsPerPixel),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
-      lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath) {
+      lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
+      inhibitor_(std::move(options.screenSaverBus)) {
   clock_.start();
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);

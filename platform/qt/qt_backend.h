@@ -30,6 +30,7 @@ class HelpWindow;
 struct QtBackendOptions {
   std::string settingsPath;  // empty: the user's configuration folder
   QString lockPath;          // empty: the user's run-time folder
+  ScreenSaverInhibitor::BusProvider screenSaverBus;  // empty: the session bus
 };
 
 class QtBackend : public Backend, public FormWindowHost {

@@ -19,12 +19,16 @@ bool ServiceAnswers(QDBusConnection& bus) {
 
 }  // namespace
 
+ScreenSaverInhibitor::ScreenSaverInhibitor(BusProvider bus) : bus_(std::move(bus)) {}
+
 ScreenSaverInhibitor::~ScreenSaverInhibitor() { SetInhibited(false); }
+
+QDBusConnection ScreenSaverInhibitor::Bus() const { return bus_ ? bus_() : QDBusConnection::sessionBus(); }
 
 void ScreenSaverInhibitor::SetInhibited(bool inhibited) {
   if (inhibited == wanted_) return;
   wanted_ = inhibited;
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection bus = Bus();
   if (inhibited) {
     if (!ServiceAnswers(bus)) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Inhibit"));

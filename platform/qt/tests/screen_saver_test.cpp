@@ -1,0 +1,98 @@
+// The screen saver is held off while a borderless window covers the screen,
+// through a private D-Bus whose service is our stand-in; without the service
+// nothing happens.
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "platform/qt/screen_saver_inhibitor.h"
+#include "platform/qt/tests/qt_test_world.h"
+
+namespace pictavo::qt {
+namespace {
+
+// Reads one line from a process, waiting at most timeoutMs.
+QString ReadLine(QProcess& process, int timeoutMs = 5000) {
+  while (!process.canReadLine())
+    if (!process.waitForReadyRead(timeoutMs)) return {};
+  return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+class PrivateBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon_.waitForStarted());
+    address_ = ReadLine(daemon_);
+    ASSERT_FALSE(address_.isEmpty());
+  }
+  void TearDown() override {
+    for (QProcess* process : {&service_, &daemon_}) {
+      process->kill();
+      process->waitForFinished();
+    }
+    QDBusConnection::disconnectFromBus(kName);
+  }
+  void StartService() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+    service_.setProcessEnvironment(environment);
+    service_.start(FAKE_SCREEN_SAVER, {});
+    ASSERT_EQ(ReadLine(service_), QString("ready"));
+  }
+  ScreenSaverInhibitor::BusProvider Bus() {
+    return [address = address_] { return QDBusConnection::connectToBus(address, kName); };
+  }
+
+  static constexpr const char* kName = "pictavo-test-bus";
+  QProcess daemon_, service_;
+  QString address_;
+};
+
+TEST_F(PrivateBus, InhibitsAndReleasesThroughTheService) {
+  StartService();
+  ScreenSaverInhibitor inhibitor(Bus());
+  inhibitor.SetInhibited(true);
+  EXPECT_TRUE(inhibitor.Inhibited());
+  EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +"));
+  inhibitor.SetInhibited(true);
+  inhibitor.SetInhibited(false);
+  EXPECT_FALSE(inhibitor.Inhibited());
+  EXPECT_EQ(ReadLine(service_), QString("UnInhibit 7")) << "one inhibit, released once";
+}
+
+TEST_F(PrivateBus, WithoutTheServiceNothingFails) {
+  ScreenSaverInhibitor inhibitor(Bus());
+  inhibitor.SetInhibited(true);
+  EXPECT_FALSE(inhibitor.Inhibited());
+  inhibitor.SetInhibited(false);
+  EXPECT_FALSE(inhibitor.Inhibited());
+}
+
+TEST_F(PrivateBus, ABorderlessWindowOverTheScreenHoldsItOffWhileShown) {
+  StartService();
+  QTemporaryDir folder;
+  QtBackendOptions options;
+  options.settingsPath = QDir(folder.path()).filePath("settings.ini").toStdString();
+  options.lockPath = QDir(folder.path()).filePath("pictavo.lock");
+  options.screenSaverBus = Bus();
+  QtBackend backend(options);
+  Runtime runtime(backend);
+  backend.Attach(runtime);
+  FormSlot<testing::CoverForm> cover(runtime, "Cover", [&] { return std::make_unique<testing::CoverForm>(runtime); });
+  cover().SetWidth(runtime.ScreenWidth() / 2);
+  cover().SetHeight(runtime.ScreenHeight());
+  cover().Show();
+  EXPECT_FALSE(backend.ScreenSaverHeldOff()) << "half the screen is not all of it";
+  cover().SetWidth(runtime.ScreenWidth());
+  EXPECT_TRUE(backend.ScreenSaverHeldOff());
+  EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +"));
+  runtime.Unload(cover());
+  EXPECT_FALSE(backend.ScreenSaverHeldOff());
+  EXPECT_EQ(ReadLine(service_), QString("UnInhibit 7"));
+}
+
+}  // namespace
+}  // namespace pictavo::qt
