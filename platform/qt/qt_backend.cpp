@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 
+#include "platform/qt/display_flush.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_dialogs.h"
@@ -165,6 +166,8 @@ void QtBackend::ScreenPointerChanged(int pointer) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QGuiApplication::restoreOverrideCursor();
+  // The step that follows usually blocks the event loop (a picture loading).
+  FlushDisplay();
 }
 
 void QtBackend::ActiveFormChanged(Form* form) {
