@@ -6,7 +6,8 @@ of test pictures, finds its window by title, checks the client size, then
 presents pictures with the mouse, steps through them with arrow keys pressed
 in the full-screen viewer (they reach the parked main window's file list),
 drags a scroll bar thumb (the picture moves only when it is released), goes
-back, refuses a second copy, opens the help and exits through the menu.
+back, refuses a second copy, opens the help, sets the slideshow interval
+with the slider and by typing, and exits through the menu.
 Screenshots are saved in the output folder for a person to look at.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
@@ -24,6 +25,7 @@ from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
 CLIENT_WIDTH, CLIENT_HEIGHT = 434, 289  # 6510 x 4335 twips at 15 twips a pixel
 FILE_LIST = (28, 32)                     # File1 at 420, 480 twips
 ROW_PIXELS = 16
+INTERVAL_DIALOG = (236, 213)             # 3540 x 3195 twips
 PICTURES = [
     ("1_red.bmp", 64, 48, solid((255, 0, 0))),
     ("2_green.bmp", 64, 48, solid((0, 255, 0))),
@@ -201,6 +203,35 @@ def test_the_help_window_shows_the_help_file(run, out):
     run.session.xdotool("windowunmap", help_window[0][0])
 
 
+def test_the_interval_dialog_takes_the_slider_and_typed_text(run, out):
+    session = run.session
+    session.xdotool("windowfocus", "--sync", run.main_window()[0])
+    session.xdotool("key", "alt+s")
+    session.xdotool("key", "t")
+
+    def dialog():
+        run.alive()
+        found = [w for w in session.windows(".+") if (w[3], w[4]) == INTERVAL_DIALOG]
+        return found[0] if found else None
+    _, x, y, _, _ = wait_for("the interval dialog with its client size", dialog)
+    text_box = (x + 84, y + 28, 57, 25)     # Text1 at 1260, 420 twips
+
+    def text_box_dark_pixels():
+        shot = session.screen()
+        return shot.count(text_box[0] + 3, text_box[1] + 3, text_box[2] - 6, text_box[3] - 6,
+                          lambda p: max(p) < 100) if shot.valid() else -1
+    shown = wait_for("the interval in the text box", text_box_dark_pixels)
+    session.xdotool("mousemove", x + 172, y + 78, "click", "1")   # the slider's right arrow
+    wait_for("the slider's value in the text box", lambda: text_box_dark_pixels() not in (-1, shown))
+    session.xdotool("mousemove", x + 80, y + 122, "click", "1")   # エンドレス
+    session.xdotool("mousemove", text_box[0] + 28, text_box[1] + 12, "click", "1")
+    session.xdotool("key", "ctrl+a")
+    session.xdotool("type", "15")
+    session.save_screenshot(os.path.join(out, "gui-interval-dialog.png"))
+    session.xdotool("mousemove", x + 112, y + 168, "click", "1")  # O K
+    wait_for("the dialog to close", lambda: dialog() is None)
+
+
 def test_exit_saves_the_settings(run, out):
     run.session.xdotool("windowfocus", "--sync", run.main_window()[0])
     run.session.xdotool("key", "alt+f")
@@ -210,7 +241,10 @@ def test_exit_saves_the_settings(run, out):
         raise Failure("the program ended with status %d" % run.process.returncode)
     with open(run.settings, encoding="utf-8") as saved:
         text = saved.read()
-    if "Directory=" + run.pictures not in text or "Frame=1" not in text:
+    lines = text.splitlines()
+    # OK takes "15" and sets the slider, whose change handler writes " 15".
+    if any(line not in lines for line in
+           ("Directory=" + run.pictures, "Frame=1", 'Timer=" 15"', "Loop=1")):
         raise Failure("settings not saved as expected:\n" + text)
 
 
@@ -221,6 +255,7 @@ TESTS = [
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,
     test_the_help_window_shows_the_help_file,
+    test_the_interval_dialog_takes_the_slider_and_typed_text,
     test_exit_saves_the_settings,
 ]
 
