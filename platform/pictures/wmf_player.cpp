@@ -70,7 +70,7 @@ struct DcState {
 class Player {
  public:
   Player(QPainter& painter, const MetafileFrame& frame, const QSize& raster)
-      : painter_(painter), frame_(frame) {
+      : painter_(painter), frame_(frame), raster_(raster) {
     scale_ = QPointF(raster.width() / frame.logical.width(), raster.height() / frame.logical.height());
     dc_.windowOrg = dc_.viewportOrg = frame.logical.topLeft();
     dc_.windowExt = dc_.viewportExt = QPointF(frame.logical.width(), frame.logical.height());
@@ -157,18 +157,36 @@ class Player {
       case 0x0214: dc_.position = QPointF(r.S(1), r.S(0)); break;                     // MoveTo
       case 0x0213: {                                                                  // LineTo
         const QPointF to(r.S(1), r.S(0));
-        painter_.drawLine(dc_.position, to);
+        Shape(QRectF(dc_.position, to).normalized(), [&] { painter_.drawLine(dc_.position, to); });
         dc_.position = to;
         break;
       }
-      case 0x0325: painter_.drawPolyline(Points(r, 1, r.U(0))); break;               // Polyline
-      case 0x0324: painter_.drawPolygon(Points(r, 1, r.U(0)), dc_.fillRule); break;  // Polygon
-      case 0x0538: PolyPolygon(r); break;
-      case 0x041B: painter_.drawRect(RectAt(r, 0)); break;                            // Rectangle
-      case 0x0418: painter_.drawEllipse(RectAt(r, 0)); break;                         // Ellipse
-      case 0x061C:                                                                    // RoundRect
-        painter_.drawRoundedRect(RectAt(r, 2), std::abs(r.S(1)) / 2.0, std::abs(r.S(0)) / 2.0);
+      case 0x0325: {                                                                  // Polyline
+        const QPolygonF points = Points(r, 1, r.U(0));
+        Shape(points.boundingRect(), [&] { painter_.drawPolyline(points); });
         break;
+      }
+      case 0x0324: {                                                                  // Polygon
+        const QPolygonF points = Points(r, 1, r.U(0));
+        Shape(points.boundingRect(), [&] { painter_.drawPolygon(points, dc_.fillRule); });
+        break;
+      }
+      case 0x0538: PolyPolygon(r); break;
+      case 0x041B: {                                                                  // Rectangle
+        const QRectF box = RectAt(r, 0);
+        Shape(box, [&] { painter_.drawRect(box); });
+        break;
+      }
+      case 0x0418: {                                                                  // Ellipse
+        const QRectF box = RectAt(r, 0);
+        Shape(box, [&] { painter_.drawEllipse(box); });
+        break;
+      }
+      case 0x061C: {                                                                  // RoundRect
+        const QRectF box = RectAt(r, 2);
+        Shape(box, [&] { painter_.drawRoundedRect(box, std::abs(r.S(1)) / 2.0, std::abs(r.S(0)) / 2.0); });
+        break;
+      }
       case 0x0817: case 0x0830: case 0x081A: ArcLike(function, r); break;             // Arc, Chord, Pie
       case 0x041F: SetPixel(r); break;
       case 0x0416: IntersectClip(RectAt(r, 0)); break;
@@ -183,6 +201,20 @@ class Player {
       case 0x0D33: SetDibitsToDevice(r); break;
       default: break;  // includes Escape, whose comments may embed other formats
     }
+  }
+
+  // Qt's antialiasing rasterizer walks a shape's whole extent, even the
+  // part off the picture (seconds for a forged polygon spanning millions of
+  // pixels); a shape reaching that far out is drawn without it.
+  template <typename Draw>
+  void Shape(const QRectF& logicalBounds, const Draw& draw) {
+    const double pen = dc_.pen.style() == Qt::NoPen || dc_.pen.isCosmetic() ? 1 : dc_.pen.widthF();
+    const QRectF device = painter_.transform().mapRect(logicalBounds.adjusted(-pen, -pen, pen, pen));
+    const QRectF reach(-raster_.width() * 4.0, -raster_.height() * 4.0, raster_.width() * 9.0, raster_.height() * 9.0);
+    const bool huge = !reach.contains(device);
+    if (huge) painter_.setRenderHint(QPainter::Antialiasing, false);
+    draw();
+    if (huge) painter_.setRenderHint(QPainter::Antialiasing, true);
   }
 
   void ScaleExtent(QPointF& ext, const Record& r) {
@@ -328,7 +360,7 @@ class Player {
       path.closeSubpath();
       word += 2 * count;
     }
-    painter_.drawPath(path);
+    Shape(path.boundingRect(), [&] { painter_.drawPath(path); });
   }
 
   // Bottom, right, top, left from `word` on, normalised.
@@ -349,9 +381,11 @@ class Player {
     double span = end - start;
     while (span <= 0) span += 360;
     const int a = int(std::lround(start * 16)), s = int(std::lround(span * 16));
-    if (function == 0x0817) painter_.drawArc(box, a, s);
-    else if (function == 0x0830) painter_.drawChord(box, a, s);
-    else painter_.drawPie(box, a, s);
+    Shape(box, [&] {
+      if (function == 0x0817) painter_.drawArc(box, a, s);
+      else if (function == 0x0830) painter_.drawChord(box, a, s);
+      else painter_.drawPie(box, a, s);
+    });
   }
 
   void SetPixel(const Record& r) {
@@ -534,6 +568,7 @@ class Player {
 
   QPainter& painter_;
   const MetafileFrame& frame_;
+  QSize raster_;
   QPointF scale_;
   DcState dc_;
   std::vector<DcState> saved_;

@@ -103,6 +103,17 @@ TEST_P(MalformedFiles, SampleVariantsLoadOrAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MalformedFiles, ::testing::Values("bmp", "jpeg", "gif", "ico", "wmf"));
 
+// The seed corpora and the inputs the fuzzers once found slow or crashing
+// (kept as regression-*), through the real loader.
+TEST_P(MalformedFiles, FuzzCorpusFilesLoadOrAreRefusedQuickly) {
+  Tally tally;
+  const std::string folder = std::string(PICTAVO_FUZZ_DATA_DIR) + "/" + GetParam();
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    TryVariant(ReadBytes(entry.path().string()), 0, entry.path().string(), tally);
+  ASSERT_GT(tally.tried, 0);
+}
+
 // Headers that claim huge pictures over a few bytes of data.
 TEST(HostileHeaders, HugeClaimedSidesAreRefusedQuicklyWithoutAllocating) {
   QTemporaryDir dir;
