@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +16,15 @@
 
 namespace pictavo::pictures::testing {
 
-inline std::string SamplesDir() { return PICTAVO_SAMPLES_DIR; }
+// The build's samples folder, or PICTAVO_SAMPLES_DIR from the environment.
+inline std::string SamplesDir() {
+  const char* overridden = std::getenv("PICTAVO_SAMPLES_DIR");
+  return overridden ? overridden : PICTAVO_SAMPLES_DIR;
+}
 inline bool HaveSamples() { return std::filesystem::is_directory(SamplesDir()); }
 
 #define PICTAVO_REQUIRE_SAMPLES() \
-  if (!::pictavo::pictures::testing::HaveSamples()) GTEST_SKIP() << "no samples at " << PICTAVO_SAMPLES_DIR
+  if (!::pictavo::pictures::testing::HaveSamples()) GTEST_SKIP() << "no samples at " << ::pictavo::pictures::testing::SamplesDir()
 
 // Sorted paths of the files right inside samples/`folder` (no recursion).
 inline std::vector<std::string> SampleFiles(const std::string& folder) {
