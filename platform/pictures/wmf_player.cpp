@@ -21,6 +21,11 @@ namespace {
 
 constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxSavedStates = 4096;
+// Pixels a metafile may paint, overdraw included, before the rest of its
+// records are left out: 150 times a 2000 x 2000 picture (36 times the
+// largest raster), so a forged file of thousands of full-picture fills
+// stops within a second.
+constexpr double kMaxPaintedPixels = 6e8;
 
 // One record's parameters: 16-bit words after the function number. Reads
 // past the record's end give zero, so a short record draws nothing useful
@@ -85,6 +90,7 @@ class Player {
       if (function == 0) break;
       // A size below the record's own header or past the file ends playback.
       if (words < 3 || uint64_t(words) * 2 > file.size - at) break;
+      if (painted_ > kMaxPaintedPixels) break;
       Dispatch(function, Record(file.Sub(at + 6, size_t(words) * 2 - 6)));
       at += size_t(words) * 2;
     }
@@ -212,9 +218,16 @@ class Player {
     const QRectF device = painter_.transform().mapRect(logicalBounds.adjusted(-pen, -pen, pen, pen));
     const QRectF reach(-raster_.width() * 4.0, -raster_.height() * 4.0, raster_.width() * 9.0, raster_.height() * 9.0);
     const bool huge = !reach.contains(device);
+    Paints(device);
     if (huge) painter_.setRenderHint(QPainter::Antialiasing, false);
     draw();
     if (huge) painter_.setRenderHint(QPainter::Antialiasing, true);
+  }
+
+  // Counts the part of a device rectangle on the picture towards the limit.
+  void Paints(const QRectF& device) {
+    const QRectF on = device.intersected(QRectF(QPointF(0, 0), QSizeF(raster_)));
+    painted_ += std::max(1.0, on.width() * on.height());
   }
 
   void ScaleExtent(QPointF& ext, const Record& r) {
@@ -410,9 +423,11 @@ class Player {
   void PatBlt(const Record& r) {
     const uint32_t rop = r.U32(0);
     const QRectF rect = QRectF(r.S(5), r.S(4), r.S(3), r.S(2)).normalized();
-    if (rop == 0x00000042) painter_.fillRect(rect, Qt::black);        // BLACKNESS
-    else if (rop == 0x00FF0062) painter_.fillRect(rect, Qt::white);   // WHITENESS
-    else if (rop != 0x00AA0029) painter_.fillRect(rect, dc_.brush);   // anything but "leave as is"
+    Shape(rect, [&] {
+      if (rop == 0x00000042) painter_.fillRect(rect, Qt::black);        // BLACKNESS
+      else if (rop == 0x00FF0062) painter_.fillRect(rect, Qt::white);   // WHITENESS
+      else if (rop != 0x00AA0029) painter_.fillRect(rect, dc_.brush);   // anything but "leave as is"
+    });
   }
 
   void TextOut(const Record& r) {
@@ -431,7 +446,7 @@ class Player {
     std::optional<QRectF> clip;
     if (options & 0x0006) {  // ETO_OPAQUE or ETO_CLIPPED: a rectangle follows
       const QRectF rect = QRectF(QPointF(r.S(4), r.S(5)), QPointF(r.S(6), r.S(7))).normalized();
-      if (options & 0x0002) painter_.fillRect(rect, dc_.backColour);
+      if (options & 0x0002) Shape(rect, [&] { painter_.fillRect(rect, dc_.backColour); });
       if (options & 0x0004) clip = rect;
       word += 4;
     }
@@ -498,12 +513,20 @@ class Player {
     painter_.translate(toImage.map(logical));
     if (spec.escapement != 0) painter_.rotate(-spec.escapement / 10.0);
     painter_.setFont(font);
+    // What lands off the picture is not drawn: a long string in a huge font
+    // would otherwise rasterise every glyph and all of its background.
+    const QRectF visible = QRectF(QPointF(0, 0), QSizeF(raster_)).adjusted(-2 * pixels, -2 * pixels, 2 * pixels, 2 * pixels);
+    const QTransform placed = painter_.transform();
     if (dc_.opaqueBackground) {
-      painter_.fillRect(QRectF(startX, baseline - metrics.ascent(), total, metrics.height()), dc_.backColour);
+      const QRectF background(startX, baseline - metrics.ascent(), total, metrics.height());
+      painter_.fillRect(background.intersected(placed.inverted().mapRect(visible)), dc_.backColour);
     }
     painter_.setPen(dc_.textColour);
     for (size_t i = 0; i < pieces.size(); ++i) {
-      painter_.drawText(QPointF(startX + offsets[i], baseline), pieces[i].text);
+      const QPointF at(startX + offsets[i], baseline);
+      if (!visible.contains(placed.map(at))) continue;
+      painted_ += pixels * pixels;
+      painter_.drawText(at, pieces[i].text);
     }
     painter_.restore();
     if (dc_.textAlign & 1) dc_.position = logical + QPointF(total / std::max(xScale, 1e-9), 0);
@@ -537,6 +560,7 @@ class Player {
       case 0x00660046: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;  // SRCINVERT
       default: break;
     }
+    Paints(painter_.transform().mapRect(target));
     painter_.drawImage(target, image, source);
     painter_.restore();
   }
@@ -569,6 +593,7 @@ class Player {
   QPainter& painter_;
   const MetafileFrame& frame_;
   QSize raster_;
+  double painted_ = 0;
   QPointF scale_;
   DcState dc_;
   std::vector<DcState> saved_;

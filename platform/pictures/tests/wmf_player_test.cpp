@@ -276,6 +276,18 @@ TEST(MetafileSize, MetafilesWithoutAUsableSizeAreRefused) {
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.bytes), 481) << c.name;
 }
 
+TEST(MetafilePlayer, AMetafileThatPaintsTooMuchIsCutShort) {
+  // 200 fills of the whole 4096 x 4096 raster, then a blue one that a
+  // real picture's worth of painting would have reached long before.
+  Wmf wmf;
+  wmf.NoPen().Brush(kRed);
+  for (int i = 0; i < 200; ++i) wmf.Rect(0, 0, 100, 100);
+  wmf.Brush(kBlue).Rect(0, 0, 100, 100);
+  const Picture picture = LoadBytes(wmf.Placeable(100, 100, 1));
+  ASSERT_EQ(ImageOf(picture).width(), 4096);
+  EXPECT_TRUE(Near(PixelAt(ImageOf(picture), 2000, 2000), kRed));
+}
+
 TEST(MetafilePlayer, RecordSizesArePinnedToTheRealLength) {
   QByteArray wmf = Wmf().NoPen().Brush(kRed).Rect(0, 0, 50, 50).Rect(50, 0, 100, 50).Placeable();
   // The last rectangle claims a size far past the end: it and what follows are dropped.
