@@ -16,6 +16,11 @@ uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) |
 QImage DecodePngEntry(Bytes entry) {
   entry.Need(0, 24, "short PNG entry");
   const uint32_t width = Be32(entry.data + 16), height = Be32(entry.data + 20);
+  // Deflate expands at most about 1032 times, and a 1-bit row packs 8
+  // pixels a byte: a header claiming more than that is a forgery, refused
+  // before Qt allocates the picture it describes.
+  if (uint64_t(width) * height > uint64_t(entry.size) * 8 * 1032 + (1u << 20))
+    RefuseBroken("PNG entry too short for its size");
   CheckPixelBudget(width, height);
   // Qt's own limit (128 MB by default) would refuse pictures the machine can
   // hold; ours has already been checked above.

@@ -2,6 +2,8 @@
 // its length and 100 bit-flipped variants (fixed seed). Each one loads or is
 // refused with 481 or 7, quickly and within a memory bound; hostile headers
 // claiming sides up to 2^31 are among them.
+#include <QBuffer>
+#include <QImageWriter>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -147,6 +149,23 @@ TEST(HostileHeaders, HugeClaimedSidesAreRefusedQuicklyWithoutAllocating) {
   QByteArray ico2 = SampleBytes(dir, "ico", 4, 4);
   Put16(ico2, 4, 0xffff);
   cases.push_back({"icon claiming 65535 entries", ico2});
+
+  {
+    QImage tiny(2, 2, QImage::Format_ARGB32);
+    tiny.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "png").write(tiny));
+    QByteArray icon(22, '\0');
+    Put16(icon, 2, 1);
+    Put16(icon, 4, 1);
+    Put32(icon, 6 + 8, uint32_t(png.size()));
+    Put32(icon, 6 + 12, 22);
+    icon += png;
+    icon[22 + 16] = icon[22 + 17] = icon[22 + 20] = icon[22 + 21] = char(0x7f);  // IHDR: 2^31-ish a side
+    cases.push_back({"icon PNG entry claiming 2^31 x 2^31", icon});
+  }
 
   for (const Case& c : cases) {
     ResetAllocationPeak();
