@@ -163,8 +163,13 @@ TEST(HostileHeaders, HugeClaimedSidesAreRefusedQuicklyWithoutAllocating) {
     Put32(icon, 6 + 8, uint32_t(png.size()));
     Put32(icon, 6 + 12, 22);
     icon += png;
-    icon[22 + 16] = icon[22 + 17] = icon[22 + 20] = icon[22 + 21] = char(0x7f);  // IHDR: 2^31-ish a side
-    cases.push_back({"icon PNG entry claiming 2^31 x 2^31", icon});
+    // IHDR: 30000 x 30000, within what memory holds but not what 70 bytes can.
+    for (int at : {22 + 16, 22 + 20}) {
+      icon[at] = icon[at + 1] = 0;
+      icon[at + 2] = char(0x75);
+      icon[at + 3] = char(0x30);
+    }
+    cases.push_back({"icon PNG entry claiming 30000 x 30000", icon});
   }
 
   for (const Case& c : cases) {
