@@ -1,0 +1,64 @@
+#include "tools/bench/jpeg_figures.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "app/module1.h"
+#include "platform/pictures/picture_library.h"
+#include "platform/pictures/prefetching_picture_store.h"
+#include "platform/runtime/keys.h"
+#include "tools/bench/headless_viewer.h"
+#include "tools/bench/scratch_folder.h"
+#include "tools/bench/turbojpeg_reference.h"
+#include "ui/file_selection/form1.h"
+
+namespace pictavo::bench {
+namespace {
+
+// One Down key, in milliseconds; the presentation is
+// synchronous, so the picture is in the model when the key returns.
+double TimedDown(HeadlessViewer& viewer) {
+  const size_t before = viewer.Messages();
+  const double ms = MillisecondsOf([&] { viewer.Key(Key::Down); });
+  if (viewer.Messages() != before) throw std::runtime_error("the presentation failed");
+  return ms;
+}
+
+}  // namespace
+
+JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Folder("photos");
+  const int count = 2 * options.rounds + 2;
+  const std::vector<std::string> paths = WriteJpegs(folder, count, options.jpegWidth, options.jpegHeight);
+  for (const std::string& path : paths) TurboJpegDecodeMilliseconds(path);  // in the page cache for both
+
+  pictures::FilePictureStore files;
+  std::vector<double> cold, reference, step;
+  {
+    // The program's own store with nothing decoded ahead: every load decodes.
+    pictures::PrefetchingPictureStore nothingAhead(files, {.pictures = 0, .workers = 1});
+    HeadlessViewer viewer(scratch.Root(), folder, nothingAhead);
+    viewer.Select(0);
+    for (int i = 0; i < 2 * options.rounds; ++i) {
+      const int next = viewer.MainWindow().File1.ListIndex() + 1;
+      // One after the other, so that both see the machine in the same state.
+      reference.push_back(TurboJpegDecodeMilliseconds(paths[next]));
+      cold.push_back(TimedDown(viewer));
+    }
+  }
+  {
+    pictures::PrefetchingPictureStore ahead(files);
+    HeadlessViewer viewer(scratch.Root(), folder, ahead);
+    viewer.Select(0);
+    for (int i = 0; i < options.rounds; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(options.stepMilliseconds));
+      step.push_back(TimedDown(viewer));
+    }
+  }
+  const double coldMs = Median(cold);
+  return {{"cold-jpeg-24mp", coldMs, "ms", Median(reference)}, {"step-jpeg-24mp", Median(step), "ms", coldMs}};
+}
+
+}  // namespace pictavo::bench

@@ -1,0 +1,7 @@
+#pragma once
+// The resident memory of this process now, in mebibytes.
+namespace pictavo::bench {
+
+double ResidentMebibytes();
+
+}  // namespace pictavo::bench

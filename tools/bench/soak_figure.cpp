@@ -1,0 +1,37 @@
+#include "tools/bench/soak_figure.h"
+
+#include <stdexcept>
+
+#include "platform/pictures/picture_library.h"
+#include "platform/pictures/prefetching_picture_store.h"
+#include "tools/bench/headless_viewer.h"
+#include "tools/bench/resident_memory.h"
+#include "tools/bench/scratch_folder.h"
+
+namespace pictavo::bench {
+
+Figure MeasureSoak(const BenchOptions& options) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Folder("show");
+  WriteJpegs(folder, options.soakPictures, options.soakWidth, options.soakHeight);
+  pictures::FilePictureStore files;
+  pictures::PrefetchingPictureStore ahead(files);
+  HeadlessViewer viewer(scratch.Root(), folder, ahead);
+  viewer.StartShow();  // presents the first picture
+  const auto cycle = [&] {
+    for (int i = 0; i < options.soakPictures; ++i) {
+      // The virtual clock runs faster than the workers: give them the time
+      // a real interval would.
+      ahead.WaitUntilIdle();
+      viewer.Tick();
+    }
+  };
+  cycle();
+  const double first = ResidentMebibytes();
+  cycle();
+  const double second = ResidentMebibytes();
+  if (viewer.Messages() != 0) throw std::runtime_error("the show failed to present a picture");
+  return {"soak-rss", second, "MiB", first};
+}
+
+}  // namespace pictavo::bench
