@@ -101,9 +101,14 @@ bool QtBackend::PreviousInstance() { return lock_.AnotherCopyRuns(); }
 SettingsStore& QtBackend::Settings() { return *settings_; }
 
 QWidget* QtBackend::DialogParent() const {
-  // Over the model's active window when it is on the screen.
+  // Over the model's active window when it is on the screen; else (the main
+  // window parked above it) over the window that is, so that a message does
+  // not open behind the full-screen viewer.
   if (runtime_ && runtime_->ActiveForm())
     if (FormWindow* window = WindowOf(*runtime_->ActiveForm()); window && window->isVisible()) return window;
+  if (auto* active = dynamic_cast<FormWindow*>(QApplication::activeWindow())) return active;
+  for (const auto& [form, window] : windows_)
+    if (window && window->isVisible()) return window.data();
   return nullptr;
 }
 

@@ -5,7 +5,7 @@ Starts the program with a fresh user folder whose settings point at a folder
 of test pictures, finds its window by title, checks the client size, then
 presents pictures with the mouse, steps through them with arrow keys pressed
 in the full-screen viewer (they reach the parked main window's file list),
-drags a scroll bar thumb (the picture moves only when it is released), goes
+opens the viewer's pop-up menu, drags a scroll bar thumb (the picture moves only when it is released), goes
 back, refuses a second copy, opens the help, sets the slideshow interval
 with the slider and by typing, and exits through the menu.
 Screenshots are saved in the output folder for a person to look at.
@@ -127,8 +127,8 @@ def test_second_copy_is_refused(run, out):
             return boxes[0] if boxes else None
         box = wait_for("the message of the second copy", message_box)
         run.session.save_screenshot(os.path.join(out, "gui-second-copy.png"))
-        run.session.xdotool("windowfocus", "--sync", box[0])
-        run.session.xdotool("key", "--window", box[0], "Return")
+        # Qt gives the message box the keyboard itself.
+        run.session.xdotool("key", "Return")
         wait_for("the second copy to end", lambda: second.poll() is not None)
         if not run.main_window():
             raise Failure("the first copy's window went away")
@@ -150,6 +150,23 @@ def test_arrow_keys_in_the_viewer_reach_the_file_list(run, out):
                         ("Down", (0, 0, 255))):
         run.session.xdotool("key", key)
         wait_for("%s to show %s" % (key, colour), run.centre_colour_is(colour))
+
+
+def test_the_popup_menu_shows_the_previous_picture(run, out):
+    session = run.session
+    session.xdotool("mousemove", 512, 384, "click", "3")
+
+    def popup_shown():
+        shot = session.screen()
+        # The menu opens at the mouse and covers the picture's lower right part.
+        return shot.valid() and not near(shot.pixel(530, 400), (0, 0, 255))
+    wait_for("the pop-up menu", popup_shown)
+    session.save_screenshot(os.path.join(out, "gui-popup-menu.png"))
+    # 次を表示, 前を表示: the second item.
+    session.xdotool("key", "Down", "Down", "Return")
+    wait_for("the previous (green) picture", run.centre_colour_is((0, 255, 0)))
+    session.xdotool("key", "Down")
+    wait_for("the blue picture again", run.centre_colour_is((0, 0, 255)))
 
 
 def test_a_dragged_thumb_moves_the_picture_when_released(run, out):
@@ -252,6 +269,7 @@ TESTS = [
     test_main_window,
     test_second_copy_is_refused,
     test_arrow_keys_in_the_viewer_reach_the_file_list,
+    test_the_popup_menu_shows_the_previous_picture,
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,
     test_the_help_window_shows_the_help_file,
