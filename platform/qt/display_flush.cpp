@@ -10,7 +10,9 @@ namespace pictavo::qt {
 
 void FlushDisplay() {
 #ifdef PICTAVO_HAVE_XCB
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+  // Other platforms (offscreen, Wayland) have no xcb connection, or a null one.
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/display_flush.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/mouse_pointer.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/menu.h"
@@ -164,13 +165,15 @@ void QtBackend::FormUnloaded(Form& form) {
 }
 
 void QtBackend::ScreenPointerChanged(int pointer) {
-  const bool hourglass = pointer == MousePointer::Hourglass;
-  if (hourglass == hourglass_) return;
-  hourglass_ = hourglass;
-  if (hourglass)
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  else
+  // Screen.MousePointer stands over every window of the program.
+  const std::optional<QCursor> cursor = CursorOf(pointer, Picture());
+  if (cursor && overridden_)
+    QGuiApplication::changeOverrideCursor(*cursor);
+  else if (cursor)
+    QGuiApplication::setOverrideCursor(*cursor);
+  else if (overridden_)
     QGuiApplication::restoreOverrideCursor();
+  overridden_ = cursor.has_value();
   // The step that follows usually blocks the event loop (a picture loading).
   FlushDisplay();
 }
@@ -189,8 +192,8 @@ void QtBackend::WindowsChanged() {
 
 void QtBackend::ProgramEnded() {
   inhibitor_.SetInhibited(false);
-  if (hourglass_) QGuiApplication::restoreOverrideCursor();
-  hourglass_ = false;
+  if (overridden_) QGuiApplication::restoreOverrideCursor();
+  overridden_ = false;
   if (help_) help_->hide();
   // Queued as well: quit does nothing before the main loop runs.
   QCoreApplication::exit(0);

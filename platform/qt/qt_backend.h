@@ -93,7 +93,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::unique_ptr<HelpWindow> help_;
   ScreenSaverInhibitor inhibitor_;
-  bool hourglass_ = false;
+  bool overridden_ = false;  // a screen pointer other than the default is set
 };
 
 }  // namespace pictavo::qt
