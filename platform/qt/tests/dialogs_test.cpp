@@ -1,0 +1,128 @@
+// The message box and the common dialogs, answered by a timer as a user
+// would; while one is open, keys do not reach the run time.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_translations.h"
+#include "platform/qt/tests/qt_test_world.h"
+
+namespace pictavo::qt {
+namespace {
+
+using testing::QtWorld;
+
+// Runs answer on the dialog once it is open (the dialog's own loop is running).
+template <typename Dialog>
+void WhenOpen(std::function<void(Dialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog open";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    answer(*dialog);
+  });
+}
+
+TEST(DialogsTest, MessageBoxesHaveTheTitleTheIconOfTheirStyleAndOneOkButton) {
+  const struct {
+    int style;
+    QMessageBox::Icon icon;
+  } cases[] = {{48, QMessageBox::Warning}, {0, QMessageBox::NoIcon}};
+  for (const auto& c : cases) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Question;
+    int buttons = 0;
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      icon = box.icon();
+      buttons = static_cast<int>(box.buttons().size());
+      box.button(QMessageBox::Ok)->click();
+    });
+    ShowMessageBox(nullptr, "一行目\r\n二行目", c.style, "Pictavo");
+    EXPECT_EQ(title, QString("Pictavo"));
+    EXPECT_EQ(text, QString("一行目\n二行目"));
+    EXPECT_EQ(icon, c.icon) << c.style;
+    EXPECT_EQ(buttons, 1);
+  }
+}
+
+TEST(DialogsTest, KeysDoNotReachTheRunTimeWhileAMessageIsOpen) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  int keys = 0;
+  form.Files.KeyDown.Connect([&](int, int) { ++keys; });
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(world.backend.WindowOf(form)->Client(), &down);
+    box.button(QMessageBox::Ok)->click();
+  });
+  world.runtime.Dispatch([&] { world.runtime.MsgBox("text", 0); });
+  EXPECT_EQ(keys, 0);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(world.backend.WindowOf(form)->Client(), &down);
+  EXPECT_EQ(keys, 1);
+}
+
+TEST(DialogsTest, TheColourDialogPreselectsAndAnswersInTheModelsByteOrder) {
+  int32_t color = RgbColor(10, 20, 30);
+  QColor shown;
+  WhenOpen<QColorDialog>([&](QColorDialog& dialog) {
+    shown = dialog.currentColor();
+    dialog.setCurrentColor(QColor(200, 100, 50));
+    dialog.accept();
+  });
+  ASSERT_TRUE(ChooseColor(nullptr, color, kColorFlagPreselect));
+  EXPECT_EQ(shown, QColor(10, 20, 30));
+  EXPECT_EQ(color, 50 * 65536 + 100 * 256 + 200);
+
+  WhenOpen<QColorDialog>([](QColorDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(ChooseColor(nullptr, color, 0));
+  EXPECT_EQ(color, 50 * 65536 + 100 * 256 + 200) << "a cancel keeps the colour";
+}
+
+TEST(DialogsTest, TheSaveDialogTakesTheFilterAndGivesThePathAsTyped) {
+  QTemporaryDir folder;
+  const std::string suggestion = (folder.path() + "/picture.bmp").toStdString();
+  for (const int flags : {0, kSaveFlagConfirmOverwrite}) {
+    std::string name = suggestion;
+    QStringList filters;
+    bool confirms = false;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      filters = dialog.nameFilters();
+      confirms = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+      dialog.selectFile("typed");
+      QMetaObject::invokeMethod(&dialog, "accept");  // as the Save button does
+    });
+    ASSERT_TRUE(ChooseSaveFile(nullptr, name, "ビットマップ (*.bmp)|*.bmp", flags));
+    EXPECT_EQ(filters, QStringList{"ビットマップ (*.bmp)"});
+    EXPECT_EQ(confirms, flags == kSaveFlagConfirmOverwrite);
+    EXPECT_EQ(name, (folder.path() + "/typed").toStdString()) << "no extension is added";
+  }
+  std::string name = suggestion;
+  WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(ChooseSaveFile(nullptr, name, "", 0));
+  EXPECT_EQ(name, suggestion);
+}
+
+TEST(DialogsTest, QtsOwnButtonsSpeakJapanese) {
+  ASSERT_TRUE(InstallJapaneseQtTranslations(*QCoreApplication::instance()));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("キャンセル"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QString("保存"));
+}
+
+}  // namespace
+}  // namespace pictavo::qt
