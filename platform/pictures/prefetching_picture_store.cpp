@@ -53,10 +53,11 @@ Picture PrefetchingPictureStore::Load(const std::string& path) {
           found->second.lastUse = ++clock_;
           return found->second.picture;
         }
-        slots_.erase(found);  // the file changed since: what is on disk now counts
+        Drop(found);  // the file changed since: what is on disk now counts
       }
     }
   }
+  changed_.notify_all();  // a worker gives back what was dropped
   // A failure goes to the caller as the wrapped store raised it; none is kept.
   const std::optional<FileStamp> before = StampOf(path);
   Picture picture = inner_.Load(path);
@@ -64,6 +65,7 @@ Picture PrefetchingPictureStore::Load(const std::string& path) {
     Lock lock(mutex_);
     Keep(path, *before, picture);  // stepping back finds it
   }
+  changed_.notify_all();
   return picture;
 }
 
@@ -94,6 +96,7 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
         Slot& slot = found->second;
         slot.lastUse = std::max(slot.lastUse, use);
         if (slot.state == State::Ready && StampOf(path) != std::optional<FileStamp>(slot.stamp)) {
+          dropped_.push_back(std::move(slot.picture));
           slot = Slot{State::Queued, {}, {}, 0, slot.lastUse};  // changed on disk: decode it again
         }
         if (slot.state == State::Queued) queue_.push_back(path);
@@ -116,8 +119,13 @@ bool PrefetchingPictureStore::MakeRoom(const std::vector<std::string>& keep) {
   if (victim == slots_.end()) return false;
   if (victim->second.state == State::Queued)
     queue_.erase(std::remove(queue_.begin(), queue_.end(), victim->first), queue_.end());
-  slots_.erase(victim);
+  Drop(victim);
   return true;
+}
+
+void PrefetchingPictureStore::Drop(std::map<std::string, Slot>::iterator slot) {
+  if (!slot->second.picture.IsEmpty()) dropped_.push_back(std::move(slot->second.picture));
+  slots_.erase(slot);
 }
 
 void PrefetchingPictureStore::KeepWithinBytes() {
@@ -130,15 +138,21 @@ void PrefetchingPictureStore::KeepWithinBytes() {
       if (oldest == slots_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
     if (held <= budget_.bytes || oldest == slots_.end()) return;
-    slots_.erase(oldest);
+    Drop(oldest);
   }
 }
 
 void PrefetchingPictureStore::Work() {
   Lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    changed_.wait(lock, [&] { return stopping_ || !queue_.empty() || !dropped_.empty(); });
     if (stopping_) return;
+    // Under the lock, so that no decode starts before the dropped pictures are gone.
+    if (!dropped_.empty()) {
+      dropped_.clear();
+      changed_.notify_all();
+      continue;
+    }
     const std::string path = queue_.front();
     queue_.pop_front();
     const auto found = slots_.find(path);
@@ -196,7 +210,7 @@ uint64_t PrefetchingPictureStore::HeldBytes() const {
 
 void PrefetchingPictureStore::WaitUntilIdle() const {
   Lock lock(mutex_);
-  changed_.wait(lock, [&] { return stopping_ || (queue_.empty() && decoding_ == 0); });
+  changed_.wait(lock, [&] { return stopping_ || (queue_.empty() && decoding_ == 0 && dropped_.empty()); });
 }
 
 }  // namespace pictavo::pictures

@@ -71,6 +71,9 @@ class PrefetchingPictureStore : public PictureStore {
   bool MakeRoom(const std::vector<std::string>& keep);
   void KeepWithinBytes();
   void Keep(const std::string& path, const FileStamp& stamp, const Picture& picture);
+  // Drops a slot; its pixels are given back by a worker, since unmapping a
+  // large picture takes milliseconds the user-interface thread should not spend.
+  void Drop(std::map<std::string, Slot>::iterator slot);
 
   PictureStore& inner_;
   const PrefetchBudget budget_;
@@ -78,6 +81,7 @@ class PrefetchingPictureStore : public PictureStore {
   mutable std::condition_variable changed_;  // a slot changed state, or the queue did
   std::map<std::string, Slot> slots_;
   std::deque<std::string> queue_;
+  std::vector<Picture> dropped_;  // freed by a worker before it decodes anything
   uint64_t clock_ = 0;  // counts uses, for least-recently-used order
   int decoding_ = 0;
   bool stopping_ = false;
