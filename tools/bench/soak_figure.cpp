@@ -26,9 +26,12 @@ Figure MeasureSoak(const BenchOptions& options) {
       viewer.Tick();
     }
   };
+  // Measured with the workers at rest, so that both see the same held set.
   cycle();
+  ahead.WaitUntilIdle();
   const double first = ResidentMebibytes();
   cycle();
+  ahead.WaitUntilIdle();
   const double second = ResidentMebibytes();
   if (viewer.Messages() != 0) throw std::runtime_error("the show failed to present a picture");
   return {"soak-rss", second, "MiB", first};
