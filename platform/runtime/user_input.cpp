@@ -183,7 +183,10 @@ InputResult UserInput::Scroll(ScrollBar& bar, int64_t value) {
   if (!Accepts(form)) return InputResult::Ignored;
   runtime_.Dispatch([&] {
     Focus(bar);
-    bar.StepBy(value - bar.GetValue());
+    // value is where the bar now stands; StepBy counts from Min towards Max,
+    // which runs downwards on a bar whose Min is the larger number.
+    const int64_t towardsMax = bar.Max() >= bar.Min() ? 1 : -1;
+    bar.StepBy((value - bar.GetValue()) * towardsMax);
   });
   return InputResult::Done;
 }
