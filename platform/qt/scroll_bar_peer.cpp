@@ -1,7 +1,6 @@
 #include "platform/qt/scroll_bar_peer.h"
 
 #include <QSignalBlocker>
-#include <algorithm>
 
 #include "platform/runtime/user_input.h"
 
@@ -19,7 +18,7 @@ ScrollBarPeer::ScrollBarPeer(ScrollBar& bar, QWidget* parent, const PeerContext&
 
 void ScrollBarPeer::Completed(int value) {
   if (!Model()) return;
-  Context().input.Scroll(bar_, value);
+  Context().input.Scroll(bar_, static_cast<int64_t>(value) * Direction());
   // The run time may keep another value (another window is modal, a handler
   // set it back): show the model's.
   if (Model()) Update(Aspect::Value);
@@ -28,20 +27,15 @@ void ScrollBarPeer::Completed(int value) {
 void ScrollBarPeer::Update(Aspect aspect) {
   const QSignalBlocker blocker(this);
   switch (aspect) {
-    case Aspect::Range: {
-      const int32_t low = std::min(bar_.Min(), bar_.Max());
-      const int32_t high = std::max(bar_.Min(), bar_.Max());
-      // Min stays at the left or top end even when it is the larger number.
-      const bool inverted = bar_.Min() > bar_.Max();
-      setInvertedAppearance(inverted);
-      setInvertedControls(inverted);
-      setRange(low, high);
+    case Aspect::Range:
+      // Qt wants its minimum at the left or top: a bar whose Min is the
+      // larger number runs on negated values there.
+      setRange(bar_.Min() * Direction(), bar_.Max() * Direction());
       setSingleStep(bar_.SmallChange());
       setPageStep(bar_.LargeChange());
-      setValue(bar_.GetValue());
+      setValue(bar_.GetValue() * Direction());
       break;
-    }
-    case Aspect::Value: setValue(bar_.GetValue()); break;
+    case Aspect::Value: setValue(bar_.GetValue() * Direction()); break;
     default: break;
   }
 }

@@ -18,6 +18,8 @@ class ScrollBarPeer : public QScrollBar, public ControlPeerBase {
 
  private:
   void Completed(int value);
+  // 1 when Min is the smaller end, -1 when it is the larger one.
+  int Direction() const { return bar_.Min() <= bar_.Max() ? 1 : -1; }
   ScrollBar& bar_;
 };
 

@@ -136,6 +136,23 @@ TEST(PeersTest, AScrollBarReportsStepsAndAThumbOnlyWhenReleased) {
   EXPECT_EQ(form.ActiveControl(), &form.Bar) << "a bar the user moves has the focus";
 }
 
+TEST(PeersTest, ABarWhoseMinIsTheLargerNumberRunsFromMinAtTheLeft) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  form.Bar.SetMin(100);
+  form.Bar.SetMax(0);
+  form.Bar.SetSmallChange(10);
+  form.Bar.SetValue(100);
+  auto& bar = WidgetOf<QScrollBar>(form.Bar);
+  EXPECT_EQ(bar.value(), bar.minimum()) << "Min at the left end";
+  bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the right arrow
+  EXPECT_EQ(form.Bar.GetValue(), 90);
+  bar.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(form.Bar.GetValue(), 0);
+  EXPECT_EQ(bar.value(), bar.maximum());
+}
+
 QImage Rendered(QWidget& widget) { return widget.grab().toImage(); }
 
 TEST(PeersTest, JapaneseCaptionsHaveGlyphsInTheSubstitutedFont) {
