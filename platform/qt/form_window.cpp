@@ -1,5 +1,6 @@
 #include "platform/qt/form_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,8 +120,12 @@ void FormWindow::FormChanged(Aspect aspect) {
 }
 
 void FormWindow::ApplyIcon() {
-  const QImage& icon = pictures::ImageOf(form_->Icon());
-  if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+  const QImage& image = pictures::ImageOf(form_->Icon());
+  if (image.isNull()) return;
+  const QIcon icon(QPixmap::fromImage(image));
+  setWindowIcon(icon);
+  // The first window icon also stands for the program in its message boxes and dialogs.
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(icon);
 }
 
 void FormWindow::ApplyGeometry() {
