@@ -91,6 +91,21 @@ class ProgramRun:
         return probe
 
 
+def caption_cells(shot, box, glyphs):
+    """The dark pixels of the text inside box, counted in glyphs equal
+    columns across the text's extent; None when there is no text."""
+    left, top, width, height = box
+    dark = lambda p: max(p) < 90
+    columns = [x for x in range(left + 4, left + width - 4)
+               if any(dark(shot.pixel(x, y)) for y in range(top + 4, top + height - 4))]
+    if len(columns) < glyphs:
+        return None
+    first, last = columns[0], columns[-1] + 1
+    step = (last - first) / glyphs
+    return [shot.count(int(first + i * step), top + 4, max(1, int(step)), height - 8, dark)
+            for i in range(glyphs)]
+
+
 def test_main_window(run, out):
     window = wait_for("a window titled Pictavo", run.main_window)
     _, x, y, width, height = window
@@ -110,11 +125,16 @@ def test_main_window(run, out):
             shot.count(left + 4, top + 3 + ROW_PIXELS * row, 60, ROW_PIXELS - 4,
                        lambda p: max(p) < 100) > 15 for row in range(4))
     wait_for("the file names in the list", listed)
-    # The start button's caption "スタート" is drawn (text pixels inside the button).
+    # The start button's caption "スタート" is drawn with real glyphs: a font
+    # without them draws four equal boxes, while the long vowel mark "ー" (a
+    # single stroke) has the fewest pixels of the four.
     shot = run.session.screen()
     button = (x + 164, y + menu_bar + 224, 81, 33)
-    if shot.count(button[0] + 8, button[1] + 6, button[2] - 16, button[3] - 12, lambda p: max(p) < 90) < 20:
+    cells = caption_cells(shot, button, 4)
+    if cells is None:
         raise Failure("the start button shows no caption")
+    if cells[2] != min(cells) or max(cells) - min(cells) < 0.3 * max(cells):
+        raise Failure("the caption's glyphs look alike (boxes?): dark pixels %s" % cells)
     run.session.save_screenshot(os.path.join(out, "gui-main-window.png"))
 
 
