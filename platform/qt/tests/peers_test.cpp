@@ -215,6 +215,8 @@ TEST(PeersTest, ClicksOnListEntriesSelectAndADoubleClickOpensAFolder) {
   auto& files = WidgetOf<QListWidget>(form.Files);
   ASSERT_EQ(files.count(), 3);
   EXPECT_EQ(files.item(2)->text(), QString("c.bmp"));
+  EXPECT_EQ(files.currentRow(), -1) << "nothing selected, nothing current";
+  EXPECT_TRUE(files.selectedItems().isEmpty());
   QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(1)).center());
   EXPECT_EQ(clicks, std::vector<int>{1});
   EXPECT_EQ(files.currentRow(), 1);
