@@ -45,8 +45,9 @@ QByteArray ReadWholeFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) RaiseForErrno(errno, path);
   if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
-  if (uint64_t(st.st_size) > PixelBudget() * 4 || st.st_size > INT32_MAX * qint64(64))
-    Raise(ErrorNumber::OutOfMemory, path + ": file too large");
+  // A file is held whole while it decodes; one beyond the pixel budget's
+  // bytes could not be shown anyway.
+  if (uint64_t(st.st_size) > PixelBudget() * 4) Raise(ErrorNumber::OutOfMemory, path + ": file too large");
   QByteArray bytes;
   bytes.resize(qsizetype(st.st_size));
   qsizetype done = 0;
