@@ -32,7 +32,7 @@ constexpr double kMaxPaintedPixels = 6e8;
 // but never reads outside the file.
 class Record {
  public:
-  Record(Bytes params) : p_(params) {}
+  explicit Record(Bytes params) : p_(params) {}
   size_t Size() const { return p_.size; }
   int16_t S(size_t word) const { return p_.Has(word * 2, 2) ? Le16s(p_.data + word * 2) : 0; }
   uint16_t U(size_t word) const { return p_.Has(word * 2, 2) ? Le16(p_.data + word * 2) : 0; }
