@@ -302,11 +302,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
+    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     started = time.monotonic()
     try:
-        with XvfbSession() as session:
+        with XvfbSession(window_manager=args.window_manager) as session:
             work = os.path.join(session.folder, "work")
             os.makedirs(work)
             run = ProgramRun(session, os.path.abspath(args.program), work)

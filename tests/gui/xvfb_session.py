@@ -36,9 +36,15 @@ def free_display():
 
 
 class XvfbSession:
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, window_manager=None):
+        """window_manager: a program to manage the windows (openbox), or None
+        for a bare X server, where windows have no frames."""
         if not shutil.which("Xvfb"):
             raise Skip("Xvfb is not installed")
+        if window_manager and not shutil.which(window_manager):
+            raise Skip(window_manager + " is not installed")
+        self.window_manager = window_manager
+        self.manager = None
         for tool in ("xdotool", "xdpyinfo", "import"):
             if not shutil.which(tool):
                 raise Failure(tool + " is not installed")
@@ -68,9 +74,19 @@ class XvfbSession:
         self.runtime_dir = os.path.join(self.folder, "run")
         os.makedirs(os.path.join(self.home, ".config"))
         os.makedirs(self.runtime_dir, mode=0o700)
+        if self.window_manager:
+            self.manager = subprocess.Popen([self.window_manager, "--sm-disable"], env=self.environment(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for("the window manager", self._managed, timeout=10)
         return self
 
     def __exit__(self, *exc):
+        if self.manager:
+            self.manager.terminate()
+            try:
+                self.manager.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.manager.kill()
         if self.server:
             self.server.terminate()
             try:
@@ -84,6 +100,12 @@ class XvfbSession:
             raise Failure("Xvfb exited")
         return subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0
+
+    def _managed(self):
+        if self.manager.poll() is not None:
+            raise Failure(self.window_manager + " exited")
+        out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+        return "window id" in out
 
     def environment(self):
         env = {key: value for key, value in os.environ.items()
