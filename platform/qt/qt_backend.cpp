@@ -33,9 +33,10 @@ ScreenMetrics MeasureScreen() {
   return metrics;
 }
 
-// The menu bar's height with the windows' font, so that the model's outer
-// sizes match the real bar.
+// The menu bar's height with the windows' font (the substitute in place
+// first), so that the model's outer sizes match the real bar.
 FrameMetrics MeasureFrame() {
+  InstallFontSubstitutes();
   FrameMetrics metrics;
   const QFontMetrics font(QFontOf(Font{}));
   metrics.menuBar = std::max(metrics.menuBar, font.height() + 6);
@@ -48,7 +49,7 @@ std::string StartFolder() { return QDir::currentPath().toStdString(); }
 
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
-      frame_((InstallFontSubstitutes(), MeasureFrame())),
+      frame_(MeasureFrame()),
       files_(MountedVolumes, StartFolder(), true),
       pictures_(screen_.twipsPerPixel),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
@@ -93,7 +94,13 @@ FormWindow* QtBackend::WindowOf(const Form& form) const {
   return found == windows_.end() ? nullptr : found->second.data();
 }
 
-ScreenMetrics QtBackend::Screen() { return screen_; }
+ScreenMetrics QtBackend::Screen() {
+  // The screen may change size while the program runs; the scale stays the
+  // one every window was laid out with.
+  ScreenMetrics now = MeasureScreen();
+  now.twipsPerPixel = screen_.twipsPerPixel;
+  return now;
+}
 
 std::string QtBackend::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
