@@ -1,6 +1,7 @@
 """An Xvfb display of its own, a fresh user folder, and the X tools a test
 drives the program with. Every wait polls with a deadline."""
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -27,14 +28,6 @@ def wait_for(what, probe, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
-def free_display():
-    for number in range(90, 190):
-        if not os.path.exists("/tmp/.X%d-lock" % number) and \
-                not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            return number
-    raise Failure("no free X display number")
-
-
 class XvfbSession:
     def __init__(self, width=1024, height=768, window_manager=None):
         """window_manager: a program to manage the windows (openbox), or None
@@ -45,7 +38,7 @@ class XvfbSession:
             raise Skip(window_manager + " is not installed")
         self.window_manager = window_manager
         self.manager = None
-        for tool in ("xdotool", "xdpyinfo", "import"):
+        for tool in ("xdotool", "xdpyinfo", "xwininfo", "xprop", "import"):
             if not shutil.which(tool):
                 raise Failure(tool + " is not installed")
         self.width, self.height = width, height
@@ -54,22 +47,27 @@ class XvfbSession:
         self.display = None
 
     def __enter__(self):
-        for _ in range(5):
-            number = free_display()
-            self.server = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
-                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.display = ":%d" % number
-            try:
-                wait_for("the X server", self._answers, timeout=10)
-                break
-            except Failure:
-                self.server.kill()
-                self.server.wait()
-                self.server = None
-        if not self.server:
-            raise Failure("Xvfb did not start")
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
+        # Xvfb picks a free display itself and names it on a pipe, so that
+        # tests running side by side never share one.
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.width, self.height),
+             "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        try:
+            number = self._read_display_number(read_end)
+        finally:
+            os.close(read_end)
+        self.display = ":%d" % number
+        wait_for("the X server", self._answers, timeout=10)
         self.home = os.path.join(self.folder, "home")
         self.runtime_dir = os.path.join(self.folder, "run")
         os.makedirs(os.path.join(self.home, ".config"))
@@ -94,6 +92,21 @@ class XvfbSession:
             except subprocess.TimeoutExpired:
                 self.server.kill()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _read_display_number(self, fd, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        text = b""
+        while not text.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or self.server.poll() is not None:
+                raise Failure("Xvfb did not start")
+            ready, _, _ = select.select([fd], [], [], min(remaining, 0.2))
+            if ready:
+                chunk = os.read(fd, 16)
+                if not chunk:
+                    raise Failure("Xvfb did not name its display")
+                text += chunk
+        return int(text.strip())
 
     def _answers(self):
         if self.server.poll() is not None:
