@@ -25,6 +25,21 @@ double TimedDown(HeadlessViewer& viewer) {
   return ms;
 }
 
+// The program's store as it is, told of no neighbours: every step finds its
+// picture not decoded ahead, as a jump the hints did not foresee does.
+class HintsIgnored : public PictureStore {
+ public:
+  explicit HintsIgnored(PictureStore& store) : store_(store) {}
+  Picture Load(const std::string& path) override { return store_.Load(path); }
+  void Save(const Picture& picture, const std::string& path) override { store_.Save(picture, path); }
+  Picture LoadFromMemory(const unsigned char* data, size_t size) override {
+    return store_.LoadFromMemory(data, size);
+  }
+
+ private:
+  PictureStore& store_;
+};
+
 }  // namespace
 
 JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
@@ -37,13 +52,15 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
   pictures::FilePictureStore files;
   std::vector<double> cold, reference, step;
   {
-    // The program's own store with nothing decoded ahead: every load decodes.
-    pictures::PrefetchingPictureStore nothingAhead(files, {.pictures = 0, .workers = 1});
+    pictures::PrefetchingPictureStore store(files);
+    HintsIgnored nothingAhead(store);
     HeadlessViewer viewer(scratch.Root(), folder, nothingAhead);
     viewer.Select(0);
     for (int i = 0; i < 2 * options.rounds; ++i) {
       const int next = viewer.MainWindow().File1.ListIndex() + 1;
       // One after the other, so that both see the machine in the same state.
+      // Neither shares the machine with a worker giving back a dropped picture.
+      store.WaitUntilIdle();
       reference.push_back(TurboJpegDecodeMilliseconds(paths[next]));
       cold.push_back(TimedDown(viewer));
     }
