@@ -6,7 +6,7 @@ of test pictures, finds its window by title, checks the client size, then
 presents pictures with the mouse, steps through them with arrow keys pressed
 in the full-screen viewer (they reach the parked main window's file list),
 opens the viewer's pop-up menu, drags a scroll bar thumb (the picture moves only when it is released), goes
-back, refuses a second copy, opens the help, sets the slideshow interval
+back, runs a slideshow on its timer, refuses a second copy, opens the help, sets the slideshow interval
 with the slider and by typing, and exits through the menu.
 Screenshots are saved in the output folder for a person to look at.
 
@@ -52,7 +52,7 @@ class ProgramRun:
             write_bmp(os.path.join(self.pictures, name), width, height, colour_at)
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
         with open(self.settings, "w") as out:
-            out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\n" % self.pictures)
+            out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\nTimer=1\n" % self.pictures)
 
     def start(self):
         self.process = subprocess.Popen([self.program], cwd=self.work, env=self.session.environment(),
@@ -231,6 +231,28 @@ def test_esc_returns_to_the_file_selection(run, out):
     wait_for("the main window back on the screen", run.main_window)
 
 
+def test_the_slideshow_steps_on_its_timer(run, out):
+    session = run.session
+    left, top = run.client_origin()
+    session.xdotool("mousemove", left + 204, top + 240, "click", "1")  # スタート
+
+    def presenting():
+        run.alive()
+        shot = session.screen()
+        return shot.valid() and run.main_window() is None and shot
+    first = wait_for("the slideshow's first picture", presenting).pixel(512, 384)
+
+    def stepped():
+        run.alive()
+        shot = session.screen()
+        return shot.valid() and shot.pixel(512, 384) != first
+    # The interval is one second (the settings say Timer=1).
+    wait_for("the next picture on the timer", stepped, timeout=5)
+    session.save_screenshot(os.path.join(out, "gui-slideshow.png"))
+    # Not endless: after the last picture the show returns by itself.
+    wait_for("the end of the show", run.main_window, timeout=10)
+
+
 def test_the_help_window_shows_the_help_file(run, out):
     run.session.xdotool("key", "alt+h")
     run.session.xdotool("key", "c")
@@ -292,6 +314,7 @@ TESTS = [
     test_the_popup_menu_shows_the_previous_picture,
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,
+    test_the_slideshow_steps_on_its_timer,
     test_the_help_window_shows_the_help_file,
     test_the_interval_dialog_takes_the_slider_and_typed_text,
     test_exit_saves_the_settings,
