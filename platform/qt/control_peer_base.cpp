@@ -25,7 +25,7 @@ void ControlPeerBase::SyncAll() {
 
 void ControlPeerBase::Detach() {
   if (control_) control_->SetPeer(nullptr);
-  control_ = nullptr;
+  Forget();
 }
 
 void ControlPeerBase::ControlChanged(Control& control, Aspect aspect) {

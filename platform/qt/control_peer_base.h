@@ -20,6 +20,8 @@ class ControlPeerBase : public ControlPeer {
   void SyncAll();
   // After the window unloads: the model may go at any moment, so report nothing more.
   void Detach();
+  // The same without telling the model, which may be gone already.
+  void Forget() { control_ = nullptr; }
   Control* Model() const { return control_; }
   QWidget& Widget() const { return widget_; }
 

@@ -78,7 +78,11 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
   ApplyIcon();
 }
 
-FormWindow::~FormWindow() { Detach(); }
+FormWindow::~FormWindow() {
+  for (ControlPeerBase* peer : peers_) peer->Forget();
+  client_->Attach(nullptr);
+  form_ = nullptr;
+}
 
 QWidget* FormWindow::Client() const { return client_; }
 

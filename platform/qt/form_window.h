@@ -32,7 +32,6 @@ class ClientArea;
 class FormWindow : public QWidget, public FormPeer {
  public:
   FormWindow(Form& form, const PeerContext& context, FormWindowHost& host);
-  ~FormWindow() override;
 
   void FormChanged(Aspect aspect) override;
   // The model made this window active: bring it to the front when it is on
@@ -40,6 +39,9 @@ class FormWindow : public QWidget, public FormPeer {
   void Activated();
   // The window unloads: no more reports; the widgets go with deleteLater.
   void Detach();
+  // Destroying the window never touches the model, which may be gone first
+  // (the program's windows are destroyed before the backend).
+  ~FormWindow() override;
 
   Form* Model() const { return form_; }
   QWidget* Client() const;

@@ -40,8 +40,6 @@ MenuItemPeer::MenuItemPeer(Menu& menu, QAction* action, std::function<void()> ba
   menu.SetPeer(this);
 }
 
-MenuItemPeer::~MenuItemPeer() { Detach(); }
-
 void MenuItemPeer::Detach() {
   if (menu_ && menu_->Peer() == this) menu_->SetPeer(nullptr);
   menu_ = nullptr;
@@ -66,8 +64,6 @@ FormMenus::FormMenus(Form& form, QMenuBar& bar, const PeerContext& context, std:
     AddItems(*top, *menu);
   }
 }
-
-FormMenus::~FormMenus() { Detach(); }
 
 void FormMenus::Detach() {
   for (auto& peer : peers_) peer->Detach();

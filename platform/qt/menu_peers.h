@@ -17,7 +17,6 @@ namespace pictavo::qt {
 class MenuItemPeer : public ControlPeer {
  public:
   MenuItemPeer(Menu& menu, QAction* action, std::function<void()> barChanged);
-  ~MenuItemPeer() override;
   void ControlChanged(Control& control, Aspect aspect) override;
   void SyncAll();
   void Detach();
@@ -33,7 +32,7 @@ class FormMenus {
  public:
   // barChanged: a top-level menu appeared or went (the bar's height may change).
   FormMenus(Form& form, QMenuBar& bar, const PeerContext& context, std::function<void()> barChanged);
-  ~FormMenus();
+  // Tells the menus' models to drop their peers (they must still exist).
   void Detach();
   // Whether the bar has anything to show.
   bool HasVisibleMenus() const;

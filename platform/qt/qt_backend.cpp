@@ -68,11 +68,9 @@ QtBackend::QtBackend(QtBackendOptions options)
 
 QtBackend::~QtBackend() {
   if (router_) qApp->removeEventFilter(router_.get());
-  for (auto& [form, window] : windows_)
-    if (window) {
-      window->Detach();
-      delete window.data();
-    }
+  // The run time's windows are gone by now (the backend is made first):
+  // their Qt windows go without a word to them.
+  for (auto& [form, window] : windows_) delete window.data();
 }
 
 void QtBackend::Attach(Runtime& runtime) {
