@@ -18,9 +18,7 @@ bool Contains(const Paths& paths, const std::string& path) {
 }  // namespace
 
 PrefetchingPictureStore::PrefetchingPictureStore(PictureStore& inner, PrefetchBudget budget)
-    : inner_(inner), budget_(budget) {
-  for (int i = 0; i < std::max(1, budget_.workers); ++i) workers_.emplace_back([this] { Work(); });
-}
+    : inner_(inner), budget_(budget) {}
 
 PrefetchingPictureStore::~PrefetchingPictureStore() {
   {
@@ -80,6 +78,7 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
   {
     Lock lock(mutex_);
     if (stopping_) return;
+    if (!paths.empty()) StartWorkers();
     // Hints not started are stale: the user has moved on.
     for (const std::string& queued : queue_)
       if (!Contains(paths, queued)) slots_.erase(queued);
@@ -96,7 +95,7 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
         Slot& slot = found->second;
         slot.lastUse = std::max(slot.lastUse, use);
         if (slot.state == State::Ready && StampOf(path) != std::optional<FileStamp>(slot.stamp)) {
-          dropped_.push_back(std::move(slot.picture));
+          dropped_.push_back(std::move(slot.picture));  // the workers start just below
           slot = Slot{State::Queued, {}, {}, 0, slot.lastUse};  // changed on disk: decode it again
         }
         if (slot.state == State::Queued) queue_.push_back(path);
@@ -124,8 +123,18 @@ bool PrefetchingPictureStore::MakeRoom(const std::vector<std::string>& keep) {
 }
 
 void PrefetchingPictureStore::Drop(std::map<std::string, Slot>::iterator slot) {
-  if (!slot->second.picture.IsEmpty()) dropped_.push_back(std::move(slot->second.picture));
+  if (!slot->second.picture.IsEmpty()) {
+    dropped_.push_back(std::move(slot->second.picture));
+    StartWorkers();
+  }
   slots_.erase(slot);
+}
+
+void PrefetchingPictureStore::StartWorkers() {
+  // Started on first need: a run that shows no picture, and the program's
+  // start, spend nothing on them.
+  if (!workers_.empty()) return;
+  for (int i = 0; i < std::max(1, budget_.workers); ++i) workers_.emplace_back([this] { Work(); });
 }
 
 void PrefetchingPictureStore::KeepWithinBytes() {

@@ -34,7 +34,7 @@ class PrefetchingPictureStore : public PictureStore {
  public:
   explicit PrefetchingPictureStore(PictureStore& inner, PrefetchBudget budget = {});
   // Waits for the decodes in progress (they cannot be interrupted) and drops
-  // the rest.
+  // the rest. The workers start with the first hint or dropped picture.
   ~PrefetchingPictureStore() override;
   PrefetchingPictureStore(const PrefetchingPictureStore&) = delete;
   PrefetchingPictureStore& operator=(const PrefetchingPictureStore&) = delete;
@@ -74,6 +74,7 @@ class PrefetchingPictureStore : public PictureStore {
   // Drops a slot; its pixels are given back by a worker, since unmapping a
   // large picture takes milliseconds the user-interface thread should not spend.
   void Drop(std::map<std::string, Slot>::iterator slot);
+  void StartWorkers();
 
   PictureStore& inner_;
   const PrefetchBudget budget_;

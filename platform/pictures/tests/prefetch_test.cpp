@@ -240,6 +240,14 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
   }
 }
 
+TEST_F(PrefetchTest, LoadsWithoutHintsKeepToTheBudgetAndGiveBackWhatTheyDrop) {
+  PrefetchingPictureStore store(inner_, {.pictures = 3});
+  for (int i = 0; i < 8; ++i) store.Load(Sample("l" + std::to_string(i) + ".bmp", 30, 30));
+  store.WaitUntilIdle();
+  EXPECT_EQ(store.HeldPictures(), 3u);
+  EXPECT_EQ(inner_.alive.load(), 3);
+}
+
 TEST_F(PrefetchTest, ALoadWaitsForTheDecodeInProgressInsteadOfDecodingAgain) {
   const std::string path = Sample("slow.bmp", 20, 20);
   PrefetchingPictureStore store(inner_);
