@@ -155,24 +155,28 @@ bool FormWindow::ParkedOffScreen() const {
          form_->Left() >= screenWidth || form_->Top() >= screenHeight;
 }
 
-bool FormWindow::CoversScreenFrameless() const {
-  if (!form_ || form_->BorderStyle() != 0 || !isVisible()) return false;
-  return form_->Left() <= 0 && form_->Top() <= 0 &&
+bool FormWindow::FramelessOverTheScreen() const {
+  return form_ && form_->BorderStyle() == 0 && form_->Left() <= 0 && form_->Top() <= 0 &&
          form_->Left() + form_->Width() >= form_->Rt().ScreenWidth() &&
          form_->Top() + form_->Height() >= form_->Rt().ScreenHeight();
 }
+
+bool FormWindow::CoversScreenFrameless() const { return isVisible() && FramelessOverTheScreen(); }
 
 void FormWindow::ApplyVisibility() {
   if (!form_) return;
   const bool shown = form_->Visible() && form_->IsLoaded() && !ParkedOffScreen();
   if (shown) {
-    const bool wasHidden = !isVisible();
     // A borderless window over the whole screen goes over the desktop's panels too.
-    const bool fullScreen = form_->BorderStyle() == 0 && form_->Left() <= 0 && form_->Top() <= 0 &&
-                            form_->Left() + form_->Width() >= form_->Rt().ScreenWidth() &&
-                            form_->Top() + form_->Height() >= form_->Rt().ScreenHeight();
-    setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
-    if (wasHidden) {
+    setWindowState(FramelessOverTheScreen() ? Qt::WindowFullScreen : Qt::WindowNoState);
+    // A modal Show blocks the other windows for Qt (and the window manager)
+    // as well; Qt takes a change of modality only on a hidden window.
+    const Qt::WindowModality modality = form_->IsModal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+      hide();
+      setWindowModality(modality);
+    }
+    if (!isVisible()) {
       ApplyIcon();  // a Form_Load may have set it
       show();
       if (form_->Rt().ActiveForm() == form_) Activated();

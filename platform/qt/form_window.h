@@ -57,6 +57,8 @@ class FormWindow : public QWidget, public FormPeer {
   void ApplyGeometry();
   void ApplyVisibility();
   void ApplyIcon();
+  // The model's rectangle, without a frame, covers the whole screen.
+  bool FramelessOverTheScreen() const;
 
   Form* form_;
   const PeerContext& context_;

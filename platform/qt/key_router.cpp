@@ -21,7 +21,9 @@ KeyRouter::KeyRouter(UserInput& input, std::function<bool(QWidget*)> isFormWindo
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
-  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  if (QApplication::activePopupWidget()) return false;
+  // A window of the model shown modal is modal for Qt too; Qt's own dialogs keep their keys.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && !isFormWindow_(modal)) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !isFormWindow_(widget->window())) return false;
   auto* key = static_cast<QKeyEvent*>(event);

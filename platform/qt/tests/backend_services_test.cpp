@@ -2,6 +2,7 @@
 // the screen pointer, the blank cursor, the instance lock, the help window.
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLockFile>
 #include <QScreen>
 #include <QTextBrowser>
@@ -61,6 +62,27 @@ TEST(BackendServicesTest, AModalShowWaitsInANestedLoopUntilTheWindowIsHidden) {
   world.runtime.Dispatch([&] { form.Show(ShowMode::Modal); });
   EXPECT_TRUE(hidden);
   EXPECT_FALSE(form.Visible());
+}
+
+TEST(BackendServicesTest, AModalWindowIsModalForQtAndStillTakesTheKeys) {
+  QtWorld world;
+  auto& form = world.kinds();
+  FormWindow* window = world.backend.WindowOf(form);
+  int keys = 0;
+  form.Files.KeyDown.Connect([&](int, int) { ++keys; });
+  Qt::WindowModality modality = Qt::NonModal;
+  QTimer::singleShot(0, [&] {
+    modality = window->windowModality();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(window->Client(), &down);
+    world.runtime.Dispatch([&] { form.Hide(); });
+  });
+  world.runtime.Dispatch([&] { form.Show(ShowMode::Modal); });
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_EQ(keys, 1);
+  world.runtime.Dispatch([&] { form.Show(); });
+  EXPECT_EQ(window->windowModality(), Qt::NonModal) << "shown modeless again";
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST(BackendServicesTest, TheScreenPointerShowsTheHourglassOverEveryWindow) {
