@@ -18,6 +18,7 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, stripes, write_bmp  # noqa: E402
 from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
