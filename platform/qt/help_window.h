@@ -17,6 +17,9 @@ class HelpWindow : public QWidget {
   QTextBrowser* browser_;
 };
 
+// The help command that closes the help window; all others open it.
+constexpr int kHelpQuit = 2;
+
 // The text shown for a help file that cannot be read.
 QString MissingHelpFileText(const QString& helpFile);
 

@@ -128,8 +128,12 @@ bool QtBackend::SaveDialog(std::string& fileName, const std::string& filter, int
   return ChooseSaveFile(DialogParent(), fileName, filter, flags);
 }
 
-void QtBackend::ShowHelp(const std::string& helpFile, int /*command*/) {
-  // Every command opens the contents: the help file is one page.
+void QtBackend::ShowHelp(const std::string& helpFile, int command) {
+  if (command == kHelpQuit) {
+    if (help_) help_->hide();
+    return;
+  }
+  // Every other command opens the contents: the help file is one page.
   if (!help_) help_ = std::make_unique<HelpWindow>();
   help_->Open(QString::fromStdString(helpFile));
 }

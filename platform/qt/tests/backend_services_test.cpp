@@ -2,6 +2,7 @@
 // the screen pointer, the blank cursor, the instance lock, the help window.
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QScreen>
@@ -141,6 +142,19 @@ TEST(BackendServicesTest, TheHelpWindowShowsTheFileOrSaysItIsMissing) {
   EXPECT_TRUE(help.Browser().toPlainText().contains(QString("目次")));
   help.Open("/no/such/Pictavo.hlp");
   EXPECT_EQ(help.Browser().toPlainText(), MissingHelpFileText("/no/such/Pictavo.hlp"));
+}
+
+TEST(BackendServicesTest, HelpCommandsOpenTheHelpWindowAndQuitClosesIt) {
+  QtWorld world;
+  world.backend.ShowHelp(PICTAVO_SOURCE_DIR "/resources/Pictavo.hlp", 11);
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const auto shown = std::find_if(windows.begin(), windows.end(), [](QWidget* w) {
+    return dynamic_cast<HelpWindow*>(w) && w->isVisible();
+  });
+  ASSERT_NE(shown, windows.end());
+  QWidget* help = *shown;
+  world.backend.ShowHelp("", kHelpQuit);
+  EXPECT_FALSE(help->isVisible());
 }
 
 TEST(BackendServicesTest, TheScreenAndTheProgramFolder) {
