@@ -2,7 +2,8 @@
 """The program's real windows under Xvfb, driven by a real X client.
 
 Starts the program with a fresh user folder whose settings point at a folder
-of test pictures, finds its window by title, checks the client size, then
+of test pictures, finds its window by title, checks the client size, opens a folder with a
+double-click and comes back, then
 presents pictures with the mouse, steps through them with arrow keys pressed
 in the full-screen viewer (they reach the parked main window's file list),
 opens the viewer's pop-up menu, drags a scroll bar thumb (the picture moves only when it is released), goes
@@ -25,6 +26,7 @@ from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
 
 CLIENT_WIDTH, CLIENT_HEIGHT = 434, 289  # 6510 x 4335 twips at 15 twips a pixel
 FILE_LIST = (28, 32)                     # File1 at 420, 480 twips
+FOLDER_LIST = (220, 32)                  # Dir1 at 3300, 480 twips
 ROW_PIXELS = 16
 INTERVAL_DIALOG = (236, 213)             # 3540 x 3195 twips
 PICTURES = [
@@ -51,6 +53,8 @@ class ProgramRun:
         os.makedirs(self.pictures, exist_ok=True)
         for name, width, height, colour_at in PICTURES:
             write_bmp(os.path.join(self.pictures, name), width, height, colour_at)
+        os.makedirs(os.path.join(self.pictures, "more"), exist_ok=True)
+        write_bmp(os.path.join(self.pictures, "more", "5_more.bmp"), 8, 8, solid((255, 255, 0)))
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
         with open(self.settings, "w") as out:
             out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\nTimer=1\n" % self.pictures)
@@ -137,6 +141,32 @@ def test_main_window(run, out):
     if cells[2] != min(cells) or max(cells) - min(cells) < 0.3 * max(cells):
         raise Failure("the caption's glyphs look alike (boxes?): dark pixels %s" % cells)
     run.session.save_screenshot(os.path.join(out, "gui-main-window.png"))
+
+
+def listed_rows(run, rows=5):
+    """Which of the file list's first rows show text."""
+    left, top = run.client_origin()
+    left, top = left + FILE_LIST[0], top + FILE_LIST[1]
+    shot = run.session.screen()
+    if not shot.valid():
+        return None
+    return [shot.count(left + 4, top + 3 + ROW_PIXELS * row, 60, ROW_PIXELS - 4, lambda p: max(p) < 100) > 15
+            for row in range(rows)]
+
+
+def test_a_double_click_opens_a_folder(run, out):
+    # The folder list shows /, tmp, the test's folder, work, pictures (open)
+    # and its subfolder "more", one entry a row.
+    left, top = run.client_origin()
+    row_y = lambda row: top + FOLDER_LIST[1] + 2 + ROW_PIXELS * row + ROW_PIXELS // 2
+    run.session.xdotool("mousemove", left + FOLDER_LIST[0] + 60, row_y(5), "click", "--repeat", "2",
+                        "--delay", "80", "1")
+    wait_for("the file list of the subfolder", lambda: listed_rows(run) == [True, False, False, False, False])
+    run.session.save_screenshot(os.path.join(out, "gui-subfolder.png"))
+    # Back: "pictures" is now the row above the open "more".
+    run.session.xdotool("mousemove", left + FOLDER_LIST[0] + 60, row_y(4), "click", "--repeat", "2",
+                        "--delay", "80", "1")
+    wait_for("the pictures again", lambda: listed_rows(run) == [True, True, True, True, False])
 
 
 def test_second_copy_is_refused(run, out):
@@ -310,6 +340,7 @@ def test_exit_saves_the_settings(run, out):
 
 TESTS = [
     test_main_window,
+    test_a_double_click_opens_a_folder,
     test_second_copy_is_refused,
     test_arrow_keys_in_the_viewer_reach_the_file_list,
     test_the_popup_menu_shows_the_previous_picture,
