@@ -12,8 +12,8 @@ namespace pictavo::bench {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "pictavo-bench-XXXXXX").string();
+ScratchFolder::ScratchFolder(const std::string& base) {
+  std::string pattern = ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / "pictavo-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
   root_ = pattern;
 }

@@ -8,7 +8,8 @@ namespace pictavo::bench {
 
 class ScratchFolder {
  public:
-  ScratchFolder();
+  // Below `base`, the system's temporary folder when empty.
+  explicit ScratchFolder(const std::string& base = {});
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

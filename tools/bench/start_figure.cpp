@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "tools/bench/process_timer.h"
@@ -12,9 +13,12 @@ namespace pictavo::bench {
 Figure MeasureStart(const BenchOptions& options) {
   ScratchFolder scratch;
   // A home of its own: a first run's settings, and an instance lock that no
-  // running copy holds.
+  // running copy holds, in a run-time folder on a memory file system as a
+  // desktop session's is (/run/user/ID), where there is one.
   const std::string home = scratch.Folder("home");
-  const std::string runtimeFolder = scratch.Folder("home/run");
+  const bool memoryFolder = std::filesystem::is_directory("/dev/shm");
+  ScratchFolder runtimeScratch(memoryFolder ? "/dev/shm" : scratch.Root());
+  const std::string runtimeFolder = runtimeScratch.Root();
   ::chmod(runtimeFolder.c_str(), 0700);
   const std::map<std::string, std::string> environment = {
       {"QT_QPA_PLATFORM", "offscreen"}, {"PICTAVO_QUIT_WHEN_SHOWN", "1"}, {"HOME", home},
@@ -24,7 +28,8 @@ Figure MeasureStart(const BenchOptions& options) {
   MillisecondsToRun(options.pictavoProgram, work, environment);
   MillisecondsToRun(options.minimalWindowProgram, work, environment);
   std::vector<double> program, minimal;
-  for (int i = 0; i < options.rounds; ++i) {
+  // A start is short and the machine noisy: more runs than the other figures.
+  for (int i = 0; i < 3 * options.rounds; ++i) {
     minimal.push_back(MillisecondsToRun(options.minimalWindowProgram, work, environment));
     program.push_back(MillisecondsToRun(options.pictavoProgram, work, environment));
   }
