@@ -131,7 +131,7 @@ class XvfbSession:
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "XDG_RUNTIME_DIR": self.runtime_dir,
             "QT_QPA_PLATFORM": "xcb",
-            "LANG": "ja_JP.UTF-8",
+            "LANG": "C.UTF-8",  # always there; the program speaks Japanese by itself
         })
         return env
 
