@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the picture fuzz targets with clang (PICTAVO_FUZZ=ON, in its own
+# Builds the fuzz targets of the picture decoders and the settings file with clang (PICTAVO_FUZZ=ON, in its own
 # build folder) and runs each for SECONDS (default 60), starting from the
 # seed corpora in tests/data/fuzz/KIND. Prints executions per second and
 # corpus size per target; exits non-zero when any target finds a crash, a
 # leak or a timeout (the input is kept as BUILD/crash-KIND-*).
-#   tools/fuzz.sh [SECONDS] [KIND...]      KIND: bmp jpeg gif ico wmf
+#   tools/fuzz.sh [SECONDS] [KIND...]      KIND: bmp jpeg gif ico wmf settings
 set -euo pipefail
 
 seconds=${1:-60}
 shift || true
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(bmp jpeg gif ico wmf)
+[ ${#kinds[@]} -gt 0 ] || kinds=(bmp jpeg gif ico wmf settings)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICTAVO_FUZZ_BUILD:-$root/build-fuzz}
 
@@ -29,7 +29,7 @@ for kind in "${kinds[@]}"; do
   # for the life of the process are listed in the suppressions.
   if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
       LSAN_OPTIONS=suppressions=$root/platform/pictures/fuzz/lsan.supp \
-      "$build/platform/pictures/fuzz/pictavo-fuzz-$kind" -max_total_time="$seconds" -timeout=10 \
+      "$(find "$build/platform" -name "pictavo-fuzz-$kind" -type f -perm -u+x | head -n 1)" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crash-$kind-" "$corpus" > "$log" 2>&1; then
     status=1
     echo "fuzz $kind: FAILED, see $log"
