@@ -117,7 +117,10 @@ bool ControlPeerBase::ReportMouseRelease(QMouseEvent* event) {
 }
 
 bool ControlPeerBase::ReportMouseDoubleClick(QMouseEvent* event) {
-  if (!control_ || event->button() != Qt::LeftButton) return false;
+  // Qt sends a quick second press of any button as a double-click; only the
+  // left button's is one for the run time, the others press again.
+  if (event->button() != Qt::LeftButton) return ReportMousePress(event);
+  if (!control_) return false;
   leftDown_ = false;
   context_.input.SecondClick(*control_);
   return true;

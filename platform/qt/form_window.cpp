@@ -46,7 +46,9 @@ class ClientArea : public QWidget {
     if (clicked) context_.input.ClickForm(*form_);
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
-    if (!form_ || event->button() != Qt::LeftButton) return;
+    // A quick second press of another button is a press again.
+    if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+    if (!form_) return;
     leftDown_ = false;
     context_.input.SecondClickForm(*form_);
   }

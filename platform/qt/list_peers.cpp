@@ -67,6 +67,10 @@ void FileListPeer::mousePressEvent(QMouseEvent* event) {
 void FileListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void FileListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
   const int index = IndexAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && index >= 0 && Model())
     Context().input.SecondClickEntry(list_, index);
@@ -154,6 +158,10 @@ void DirListPeer::mousePressEvent(QMouseEvent* event) {
 void DirListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void DirListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
   const std::optional<int> index = IndexAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && index && Model()) Context().input.SecondClickEntry(list_, *index);
 }

@@ -6,7 +6,7 @@ of test pictures, finds its window by title, checks the client size, opens a fol
 double-click and comes back, then
 presents pictures with the mouse, steps through them with arrow keys pressed
 in the full-screen viewer (they reach the parked main window's file list),
-opens the viewer's pop-up menu, drags a scroll bar thumb (the picture moves only when it is released), goes
+opens the viewer's pop-up menu, saves the shown picture, drags a scroll bar thumb (the picture moves only when it is released), goes
 back, runs a slideshow on its timer, refuses a second copy, opens the help, sets the slideshow interval
 with the slider and by typing, and exits through the menu.
 Screenshots are saved in the output folder for a person to look at.
@@ -15,6 +15,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
 """
 import argparse
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -220,6 +221,43 @@ def test_the_popup_menu_shows_the_previous_picture(run, out):
     wait_for("the blue picture again", run.centre_colour_is((0, 0, 255)))
 
 
+def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
+    session = run.session
+    session.xdotool("mousemove", 512, 384, "click", "3")
+    wait_for("the pop-up menu", lambda: not near(session.screen().pixel(530, 400), (0, 0, 255)))
+    # 次を表示, 前を表示, 名前を付けて保存: the third item (separators are skipped).
+    session.xdotool("key", "Down", "Down", "Down", "Return")
+
+    def dialog():
+        run.alive()
+        found = [w for w in session.windows(".+") if w[3] > 300 and w[4] > 200 and w[3] < session.width]
+        return found[0] if found else None
+    wait_for("the save dialog", dialog)
+    session.save_screenshot(os.path.join(out, "gui-save-dialog.png"))
+    # The name field has the keyboard and the suggested name; the typed name
+    # is taken as it is, without an extension added.
+    session.xdotool("key", "ctrl+a")
+    session.xdotool("type", "saved")
+    session.xdotool("key", "Return")
+    saved = os.path.join(run.pictures, "saved")
+
+    def written():
+        run.alive()
+        if not os.path.exists(saved):
+            return False
+        with open(saved, "rb") as picture:
+            header = picture.read(26)
+        return len(header) == 26 and header
+    header = wait_for("the saved picture", written)
+    width, height = struct.unpack("<ii", header[18:26])
+    if header[:2] != b"BM" or (width, abs(height)) != (64, 48):
+        raise Failure("saved %r is no 64 x 48 bitmap" % header[:26])
+    wait_for("the dialog to close", lambda: dialog() is None)
+    wait_for("the blue picture still shown", run.centre_colour_is((0, 0, 255)))
+    # The right-click gave the viewer the keyboard; Space hands it back to the file list.
+    session.xdotool("key", "space")
+
+
 def test_a_dragged_thumb_moves_the_picture_when_released(run, out):
     session = run.session
     session.xdotool("key", "Down")
@@ -344,6 +382,7 @@ TESTS = [
     test_second_copy_is_refused,
     test_arrow_keys_in_the_viewer_reach_the_file_list,
     test_the_popup_menu_shows_the_previous_picture,
+    test_save_as_writes_the_shown_picture_under_the_typed_name,
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,
     test_the_slideshow_steps_on_its_timer,

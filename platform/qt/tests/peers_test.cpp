@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +258,27 @@ TEST(PeersTest, APictureBoxPaintsItsSunkenBorderAndThePictureInside) {
   EXPECT_EQ(box.size(), QSize(30, 20));
   shot = Rendered(box);
   EXPECT_EQ(shot.pixel(0, 0), picture.pixel(0, 0));
+}
+
+TEST(PeersTest, AQuickSecondPressOfTheRightButtonPressesAgain) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  std::vector<int> downs;
+  form.Box.MouseDown.Connect([&](int button, int, float, float) { downs.push_back(button); });
+  int doubleClicks = 0;
+  form.Box.DblClick.Connect([&] { ++doubleClicks; });
+  auto& box = WidgetOf<QWidget>(form.Box);
+  const QPointF at(10, 10);
+  // Qt reports the second of two quick presses as a double-click.
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, box.mapToGlobal(at), Qt::RightButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &event);
+  }
+  EXPECT_EQ(downs, (std::vector<int>{2, 2})) << "two presses of the right button";
+  EXPECT_EQ(doubleClicks, 0);
 }
 
 TEST(PeersTest, TheCloseBoxAsksTheModel) {
