@@ -300,6 +300,15 @@ def test_esc_returns_to_the_file_selection(run, out):
     wait_for("the main window back on the screen", run.main_window)
 
 
+def test_a_double_click_on_the_picture_returns(run, out):
+    session = run.session
+    left, top = run.client_origin()
+    session.xdotool("mousemove", left + FILE_LIST[0] + 40, top + FILE_LIST[1] + 10, "click", "1")
+    wait_for("the red picture", run.centre_colour_is((255, 0, 0)))
+    session.xdotool("mousemove", 512, 384, "click", "--repeat", "2", "--delay", "80", "1")
+    wait_for("the main window back", run.main_window)
+
+
 def test_the_slideshow_steps_on_its_timer(run, out):
     session = run.session
     left, top = run.client_origin()
@@ -385,6 +394,7 @@ TESTS = [
     test_save_as_writes_the_shown_picture_under_the_typed_name,
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,
+    test_a_double_click_on_the_picture_returns,
     test_the_slideshow_steps_on_its_timer,
     test_the_help_window_shows_the_help_file,
     test_the_interval_dialog_takes_the_slider_and_typed_text,
