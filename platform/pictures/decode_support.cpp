@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/pictures/mapped_image.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -27,6 +28,14 @@ void CheckPixelBudget(int64_t width, int64_t height) {
 
 QImage NewImage(int width, int height, QImage::Format format) {
   CheckPixelBudget(width, height);
+  // A photograph's pixels go to the system with it; small pictures stay
+  // with the allocator, which serves them faster.
+  constexpr int64_t kMappedFrom = 1 << 20;
+  if (int64_t(width) * int64_t(height) * 4 >= kMappedFrom) {
+    QImage mapped = NewMappedImage(width, height, format);
+    if (mapped.isNull()) RefuseTooLarge("allocation failed");
+    return mapped;  // zero-filled already
+  }
   QImage image(width, height, format);
   if (image.isNull()) RefuseTooLarge("allocation failed");
   image.fill(0);
