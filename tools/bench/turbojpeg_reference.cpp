@@ -1,10 +1,12 @@
 #include "tools/bench/turbojpeg_reference.h"
 
+#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,13 +24,18 @@ double TurboJpegDecodeMilliseconds(const std::string& path) {
   if (!handle || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
                                      &colourspace) != 0)
     throw std::runtime_error(path + ": not a JPEG");
-  // Fresh and untouched, as a loader's new picture is.
-  std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(width) * size_t(height) * 4]);
-  if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), pixels.get(), width, width * 4, height, TJPF_BGRX, 0) != 0)
+  // Fresh and untouched, as a loader's new picture is: mapped for it, since
+  // the allocator would hand a picture-sized block back from its last use.
+  const size_t length = size_t(width) * size_t(height) * 4;
+  void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::runtime_error(path + ": no memory for the pixels");
+  const std::unique_ptr<void, std::function<void(void*)>> unmap(mapped, [length](void* p) { ::munmap(p, length); });
+  auto* pixels = static_cast<unsigned char*>(mapped);
+  if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), pixels, width, width * 4, height, TJPF_BGRX, 0) != 0)
     throw std::runtime_error(path + ": " + tjGetErrorStr2(handle.get()));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // The decode must not be optimised away: its pixels are looked at.
-  volatile unsigned char seen = pixels[size_t(width) * size_t(height) * 2];
+  volatile unsigned char seen = pixels[length / 2];
   (void)seen;
   return ms;
 }
