@@ -409,6 +409,10 @@ def main():
     parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    # Only this run's pictures, so that an old failure's screenshot misleads no one.
+    for name in os.listdir(args.out):
+        if name.startswith("gui-"):
+            os.remove(os.path.join(args.out, name))
     started = time.monotonic()
     try:
         with XvfbSession(window_manager=args.window_manager) as session:
