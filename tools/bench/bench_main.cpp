@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
 #ifdef PICTAVO_PROGRAM
   options.pictavoProgram = PICTAVO_PROGRAM;
   options.minimalWindowProgram = PICTAVO_MINIMAL_WINDOW_PROGRAM;
+  options.labelWindowProgram = PICTAVO_LABEL_WINDOW_PROGRAM;
 #endif
   // Metafile text and icons need the GUI part of Qt, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -38,8 +39,11 @@ int main(int argc, char* argv[]) {
     PrintFigure(MeasureListing(options));
     if (options.pictavoProgram.empty())
       std::fprintf(stderr, "start: not measured, the desktop program is not built\n");
-    else
-      PrintFigure(MeasureStart(options));
+    else {
+      const StartFigures start = MeasureStart(options);
+      PrintFigure(start.start);
+      PrintFigure(start.startLabel);
+    }
     PrintFigure(MeasureSoak(options));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pictavo-bench: %s\n", error.what());

@@ -17,6 +17,7 @@ struct BenchOptions {
   int stepMilliseconds = 500;  // how often the user steps
   std::string pictavoProgram;  // the desktop program, for the start figure
   std::string minimalWindowProgram;
+  std::string labelWindowProgram;
 };
 
 BenchOptions QuickOptions(BenchOptions options);

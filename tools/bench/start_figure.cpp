@@ -10,7 +10,7 @@
 
 namespace pictavo::bench {
 
-Figure MeasureStart(const BenchOptions& options) {
+StartFigures MeasureStart(const BenchOptions& options) {
   ScratchFolder scratch;
   // A home of its own: a first run's settings, and an instance lock that no
   // running copy holds, in a run-time folder on a memory file system as a
@@ -27,13 +27,15 @@ Figure MeasureStart(const BenchOptions& options) {
   // The first runs load the libraries and fonts into the cache for both.
   MillisecondsToRun(options.pictavoProgram, work, environment);
   MillisecondsToRun(options.minimalWindowProgram, work, environment);
-  std::vector<double> program, minimal;
+  MillisecondsToRun(options.labelWindowProgram, work, environment);
+  std::vector<double> program, minimal, label;
   // A start is short and the machine noisy: more runs than the other figures.
   for (int i = 0; i < 3 * options.rounds; ++i) {
     minimal.push_back(MillisecondsToRun(options.minimalWindowProgram, work, environment));
+    label.push_back(MillisecondsToRun(options.labelWindowProgram, work, environment));
     program.push_back(MillisecondsToRun(options.pictavoProgram, work, environment));
   }
-  return {"start", Median(program), "ms", Median(minimal)};
+  return {{"start", Median(program), "ms", Median(minimal)}, {"start-label", Median(program), "ms", Median(label)}};
 }
 
 }  // namespace pictavo::bench
