@@ -85,7 +85,7 @@ class ProgramRun:
         return None
 
     def client_origin(self):
-        window = wait_for("the main window", self.main_window)
+        window = settled_main_window(self)
         menu_bar = window[4] - CLIENT_HEIGHT
         return window[1], window[2] + menu_bar
 
@@ -112,9 +112,20 @@ def caption_cells(shot, box, glyphs):
             for i in range(glyphs)]
 
 
+def settled_main_window(run):
+    """The main window once a window manager has stopped moving it."""
+    previous = []
+
+    def settled():
+        window = run.main_window()
+        same = window is not None and previous and previous[-1] == window
+        previous.append(window)
+        return window if same else None
+    return wait_for("a window titled Pictavo, in its place", settled)
+
+
 def test_main_window(run, out):
-    window = wait_for("a window titled Pictavo", run.main_window)
-    _, x, y, width, height = window
+    _, x, y, width, height = settled_main_window(run)
     menu_bar = height - CLIENT_HEIGHT
     if width != CLIENT_WIDTH or not 16 <= menu_bar <= 32:
         raise Failure("main window is %dx%d: client %dx%d under a menu bar expected"
@@ -129,12 +140,11 @@ def test_main_window(run, out):
         shot = run.session.screen()
         return shot.valid() and all(
             shot.count(left + 4, top + 3 + ROW_PIXELS * row, 60, ROW_PIXELS - 4,
-                       lambda p: max(p) < 100) > 15 for row in range(4))
-    wait_for("the file names in the list", listed)
+                       lambda p: max(p) < 100) > 15 for row in range(4)) and shot
+    shot = wait_for("the file names in the list", listed)
     # The start button's caption "スタート" is drawn with real glyphs: a font
     # without them draws four equal boxes, while the long vowel mark "ー" (a
     # single stroke) has the fewest pixels of the four.
-    shot = run.session.screen()
     button = (x + 164, y + menu_bar + 224, 81, 33)
     cells = caption_cells(shot, button, 4)
     if cells is None:
@@ -158,6 +168,7 @@ def listed_rows(run, rows=5):
 def test_a_double_click_opens_a_folder(run, out):
     # The folder list shows /, tmp, the test's folder, work, pictures (open)
     # and its subfolder "more", one entry a row.
+    settled_main_window(run)
     left, top = run.client_origin()
     row_y = lambda row: top + FOLDER_LIST[1] + 2 + ROW_PIXELS * row + ROW_PIXELS // 2
     run.session.xdotool("mousemove", left + FOLDER_LIST[0] + 60, row_y(5), "click", "--repeat", "2",
