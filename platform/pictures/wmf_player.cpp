@@ -49,21 +49,21 @@ class Record {
   Bytes p_;
 };
 
-struct FontSpec {
+struct FontRecord {
   int height = 0, escapement = 0, weight = 400, charset = 0;
   bool italic = false, underline = false, strikeOut = false;
   QString face;
 };
 
 struct Other {};  // palettes and regions: they occupy a slot, we do not draw them
-using GdiObject = std::variant<QPen, QBrush, FontSpec, Other>;
+using GdiObject = std::variant<QPen, QBrush, FontRecord, Other>;
 
 struct DcState {
   QPointF windowOrg, windowExt, viewportOrg, viewportExt;
   int mapMode = 8;  // the player sets anisotropic mapping, as a playing program does
   QPen pen{Qt::black, 0};
   QBrush brush{Qt::white};
-  FontSpec font;
+  FontRecord font;
   QColor textColour = Qt::black, backColour = Qt::white;
   bool opaqueBackground = true;
   uint16_t textAlign = 0;
@@ -268,7 +268,7 @@ class Player {
     const GdiObject& object = *objects_[index];
     if (auto* pen = std::get_if<QPen>(&object)) dc_.pen = *pen;
     if (auto* brush = std::get_if<QBrush>(&object)) dc_.brush = *brush;
-    if (auto* font = std::get_if<FontSpec>(&object)) dc_.font = *font;
+    if (auto* font = std::get_if<FontRecord>(&object)) dc_.font = *font;
     Apply();
   }
 
@@ -333,7 +333,7 @@ class Player {
   }
 
   void CreateFont(const Record& r) {
-    FontSpec font;
+    FontRecord font;
     font.height = r.S(0);
     font.escapement = r.S(2);
     font.weight = r.S(4);
@@ -465,22 +465,22 @@ class Player {
   void DrawText(QPointF logical, const uint8_t* bytes, size_t length, const int* dx, size_t dxCount,
                 const std::optional<QRectF>& clip) {
     if (!canDrawText_ || length == 0) return;
-    const FontSpec& spec = dc_.font;
+    const FontRecord& chosen = dc_.font;
     const QTransform toImage = LogicalToImage();
     const double yScale = std::hypot(toImage.m12(), toImage.m22());
     const double xScale = std::hypot(toImage.m11(), toImage.m21());
     QFont font;
-    if (!spec.face.isEmpty()) font.setFamilies({spec.face});
-    const double height = spec.height == 0 ? 12 / std::max(yScale, 1e-9) : std::abs(spec.height);
+    if (!chosen.face.isEmpty()) font.setFamilies({chosen.face});
+    const double height = chosen.height == 0 ? 12 / std::max(yScale, 1e-9) : std::abs(chosen.height);
     // A positive height includes the internal leading; take the usual 80 %.
-    const double pixels = (spec.height > 0 ? height * 0.8 : height) * yScale;
+    const double pixels = (chosen.height > 0 ? height * 0.8 : height) * yScale;
     if (!(pixels >= 0.5) || pixels > 8192) return;
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    font.setWeight(QFont::Weight(std::clamp(spec.weight == 0 ? 400 : spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
-    const std::vector<TextPiece> pieces = text_.Decode(spec.charset, bytes, length);
+    font.setWeight(QFont::Weight(std::clamp(chosen.weight == 0 ? 400 : chosen.weight, 100, 900)));
+    font.setItalic(chosen.italic);
+    font.setUnderline(chosen.underline);
+    font.setStrikeOut(chosen.strikeOut);
+    const std::vector<TextPiece> pieces = text_.Decode(chosen.charset, bytes, length);
     const QFontMetricsF metrics(font);
 
     if (dc_.textAlign & 1) logical = dc_.position;  // TA_UPDATECP
@@ -511,7 +511,7 @@ class Player {
     painter_.setTransform(QTransform());
     if (clip) painter_.setClipRect(toImage.mapRect(*clip), Qt::IntersectClip);
     painter_.translate(toImage.map(logical));
-    if (spec.escapement != 0) painter_.rotate(-spec.escapement / 10.0);
+    if (chosen.escapement != 0) painter_.rotate(-chosen.escapement / 10.0);
     painter_.setFont(font);
     // What lands off the picture is not drawn: a long string in a huge font
     // would otherwise rasterise every glyph and all of its background.

@@ -13,7 +13,7 @@ const std::vector<QRgb> kPixels = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 
                                    qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 0)};
 constexpr int kWidth = 3, kHeight = 2;
 
-struct BmpSpec {
+struct BmpLayout {
   uint32_t headerSize = 40;
   int bitCount = 24;
   uint32_t compression = 0;
@@ -25,7 +25,7 @@ struct BmpSpec {
   QByteArray rleBits;                // replaces the rows when set
 };
 
-QByteArray BuildBmp(const BmpSpec& s) {
+QByteArray BuildBmp(const BmpLayout& s) {
   QByteArray dib(qsizetype(s.headerSize), '\0');
   const bool core = s.headerSize == 12;
   Put32(dib, 0, s.headerSize);
@@ -94,7 +94,7 @@ uint32_t Pack(QRgb c, int rBits, int gBits, int bBits, int shiftR, int shiftG, i
 
 struct BmpCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
 };
 
 std::vector<BmpCase> Cases() {
@@ -133,7 +133,7 @@ std::vector<BmpCase> Cases() {
 TEST(BmpDecoder, EveryEncodingGivesTheSamePixels) {
   for (const BmpCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const Picture picture = LoadBytes(BuildBmp(c.spec));
+    const Picture picture = LoadBytes(BuildBmp(c.layout));
     const QImage& image = ImageOf(picture);
     ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -143,12 +143,12 @@ TEST(BmpDecoder, EveryEncodingGivesTheSamePixels) {
 }
 
 TEST(BmpDecoder, AlphaBitFieldKeepsTransparency) {
-  BmpSpec spec{.headerSize = 108, .bitCount = 32, .compression = 3,
+  BmpLayout layout{.headerSize = 108, .bitCount = 32, .compression = 3,
                .masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000},
                .row = [](const int* i) {
                  return Packed(i, 4, [&](QRgb c) { return (c & 0xffffff) | (i[0] == 0 ? 0x80000000u : 0xff000000u); });
                }};
-  const Picture picture = LoadBytes(BuildBmp(spec));
+  const Picture picture = LoadBytes(BuildBmp(layout));
   const QImage image = ImageOf(picture).convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(ImageOf(picture).format(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 128);
@@ -157,16 +157,16 @@ TEST(BmpDecoder, AlphaBitFieldKeepsTransparency) {
 
 TEST(BmpDecoder, RlePixelsTheStreamSkipsAreTransparentNotStale) {
   // Bottom row: a delta jumps to the top row; only its first pixel is written.
-  BmpSpec spec{.bitCount = 8, .compression = 1, .palette = std::vector<QRgb>(kPixels.begin(), kPixels.end()),
+  BmpLayout layout{.bitCount = 8, .compression = 1, .palette = std::vector<QRgb>(kPixels.begin(), kPixels.end()),
                .rleBits = QByteArray::fromHex("000200010100") + QByteArray::fromHex("0001")};
-  const Picture picture = LoadBytes(BuildBmp(spec));
+  const Picture picture = LoadBytes(BuildBmp(layout));
   const QImage image = ImageOf(picture).convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(image.pixel(0, 0), kPixels[0]);
   for (const QPoint p : {QPoint(1, 0), QPoint(2, 0), QPoint(0, 1), QPoint(2, 1)}) EXPECT_EQ(image.pixel(p), 0u) << p.x();
 }
 
 TEST(BmpDecoder, HeadersThatPromiseMoreThanTheFileHoldsAreRefused) {
-  const BmpSpec base{.row = [](const int* i) { return Packed(i, 3, [](QRgb c) { return uint32_t(c & 0xffffff); }); }};
+  const BmpLayout base{.row = [](const int* i) { return Packed(i, 3, [](QRgb c) { return uint32_t(c & 0xffffff); }); }};
   const QByteArray good = BuildBmp(base);
   struct Case { const char* name; std::function<void(QByteArray&)> damage; int error; };
   const std::vector<Case> cases = {
@@ -191,8 +191,8 @@ TEST(BmpDecoder, HeadersThatPromiseMoreThanTheFileHoldsAreRefused) {
 }
 
 TEST(BmpDecoder, RleClaimingAHugePictureIsRefusedBeforeAllocating) {
-  BmpSpec spec{.bitCount = 8, .compression = 1, .palette = {qRgb(1, 2, 3)}, .rleBits = QByteArray::fromHex("0001")};
-  QByteArray bytes = BuildBmp(spec);
+  BmpLayout layout{.bitCount = 8, .compression = 1, .palette = {qRgb(1, 2, 3)}, .rleBits = QByteArray::fromHex("0001")};
+  QByteArray bytes = BuildBmp(layout);
   Put32(bytes, 18, 60000);
   Put32(bytes, 22, 60000);
   EXPECT_EQ(LoadError(bytes), 481);
@@ -200,8 +200,8 @@ TEST(BmpDecoder, RleClaimingAHugePictureIsRefusedBeforeAllocating) {
 
 TEST(BmpDecoder, RleThatStopsBeforeItsLastRowIsRefused) {
   // One row of three pixels, then nothing: no end-of-line, no end-of-bitmap.
-  BmpSpec spec{.bitCount = 8, .compression = 1, .palette = {qRgb(1, 2, 3)}, .rleBits = QByteArray::fromHex("0300")};
-  EXPECT_EQ(LoadError(BuildBmp(spec)), 481);
+  BmpLayout layout{.bitCount = 8, .compression = 1, .palette = {qRgb(1, 2, 3)}, .rleBits = QByteArray::fromHex("0300")};
+  EXPECT_EQ(LoadError(BuildBmp(layout)), 481);
 }
 
 }  // namespace
