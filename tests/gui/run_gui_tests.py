@@ -84,6 +84,25 @@ class ProgramRun:
                 return window
         return None
 
+    def has_keyboard(self):
+        """The X input focus is on a window of the program (keys sent now reach it)."""
+        self.alive()
+        pid = str(self.process.pid)
+        focused = self.session.xdotool("getwindowfocus", "-f")
+        if focused.isdigit() and self.session.xdotool("getwindowpid", focused) == pid:
+            return True
+        # With the focus on the root window (no window manager, a window just
+        # closed) keys go to the window under the pointer.
+        root = self.session.run("xwininfo", "-root").stdout
+        if not focused.isdigit() or ("Window id: %s " % hex(int(focused))) not in root:
+            return False
+        under = dict(item.split("=", 1) for item in self.session.xdotool("getmouselocation", "--shell").split())
+        return self.session.xdotool("getwindowpid", under.get("WINDOW", "0")) == pid
+
+    def key(self, *keys):
+        wait_for("the program to have the keyboard", self.has_keyboard, timeout=10)
+        self.session.xdotool("key", *keys)
+
     def client_origin(self):
         window = settled_main_window(self)
         menu_bar = window[4] - CLIENT_HEIGHT
@@ -190,11 +209,13 @@ def test_second_copy_is_refused(run, out):
             return boxes[0] if boxes else None
         box = wait_for("the message of the second copy", message_box)
         run.session.save_screenshot(os.path.join(out, "gui-second-copy.png"))
-        # Qt gives the message box the keyboard itself.
+        # Qt gives the message box the keyboard itself; a key pressed before
+        # that would go to the first copy.
+        wait_for("the message to have the keyboard",
+                 lambda: run.session.xdotool("getwindowfocus", "-f") == box[0])
         run.session.xdotool("key", "Return")
         wait_for("the second copy to end", lambda: second.poll() is not None)
-        if not run.main_window():
-            raise Failure("the first copy's window went away")
+        wait_for("the first copy's window, untouched", run.main_window, timeout=5)
     finally:
         if second.poll() is None:
             second.kill()
@@ -211,7 +232,7 @@ def test_arrow_keys_in_the_viewer_reach_the_file_list(run, out):
     # The keys go to the viewer window, which has the X focus.
     for key, colour in (("Down", (0, 255, 0)), ("Down", (0, 0, 255)), ("Up", (0, 255, 0)),
                         ("Down", (0, 0, 255))):
-        run.session.xdotool("key", key)
+        run.key(key)
         wait_for("%s to show %s" % (key, colour), run.centre_colour_is(colour))
 
 
@@ -228,7 +249,7 @@ def test_the_popup_menu_shows_the_previous_picture(run, out):
     # 次を表示, 前を表示: the second item.
     session.xdotool("key", "Down", "Down", "Return")
     wait_for("the previous (green) picture", run.centre_colour_is((0, 255, 0)))
-    session.xdotool("key", "Down")
+    run.key("Down")
     wait_for("the blue picture again", run.centre_colour_is((0, 0, 255)))
 
 
@@ -247,7 +268,7 @@ def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     session.save_screenshot(os.path.join(out, "gui-save-dialog.png"))
     # The name field has the keyboard and the suggested name; the typed name
     # is taken as it is, without an extension added.
-    session.xdotool("key", "ctrl+a")
+    run.key("ctrl+a")
     session.xdotool("type", "saved")
     session.xdotool("key", "Return")
     saved = os.path.join(run.pictures, "saved")
@@ -266,12 +287,12 @@ def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     wait_for("the dialog to close", lambda: dialog() is None)
     wait_for("the blue picture still shown", run.centre_colour_is((0, 0, 255)))
     # The right-click gave the viewer the keyboard; Space hands it back to the file list.
-    session.xdotool("key", "space")
+    run.key("space")
 
 
 def test_a_dragged_thumb_moves_the_picture_when_released(run, out):
     session = run.session
-    session.xdotool("key", "Down")
+    run.key("Down")
 
     def big_shown():
         run.alive()
@@ -307,7 +328,7 @@ def test_a_dragged_thumb_moves_the_picture_when_released(run, out):
 
 def test_esc_returns_to_the_file_selection(run, out):
     run.session.xdotool("mousemove", 5, 5)
-    run.session.xdotool("key", "Escape")
+    run.key("Escape")
     wait_for("the main window back on the screen", run.main_window)
 
 
