@@ -2,16 +2,18 @@
 """The program's real windows under Xvfb, driven by a real X client.
 
 Starts the program with a fresh user folder whose settings point at a folder
-of test pictures, finds its window by title, checks the client size, opens a folder with a
-double-click and comes back, then
-presents pictures with the mouse, steps through them with arrow keys pressed
-in the full-screen viewer (they reach the parked main window's file list),
-opens the viewer's pop-up menu, saves the shown picture, drags a scroll bar thumb (the picture moves only when it is released), goes
-back, runs a slideshow on its timer, refuses a second copy, opens the help, sets the slideshow interval
-with the slider and by typing, and exits through the menu.
-Screenshots are saved in the output folder for a person to look at.
+of test pictures, finds its window by title and checks its client size and
+its Japanese captions, opens a folder with a double-click and comes back,
+refuses a second copy, presents pictures with the mouse, steps through them
+with arrow keys pressed in the full-screen viewer (they reach the parked main
+window's file list), uses the viewer's pop-up menu, saves the shown picture,
+drags a scroll bar thumb (the picture moves only when it is released), goes
+back with Esc and with a double-click, runs a slideshow on its timer, opens
+the help, sets the slideshow interval with the slider and by typing, and
+exits through the menu, which saves the settings. Screenshots are saved in
+the output folder for a person to look at.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
 import argparse
 import os
