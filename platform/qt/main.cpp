@@ -23,8 +23,11 @@ int main(int argc, char* argv[]) {
   runtime.Dispatch([&] { program.Main(); });
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
-  // For the start-up benchmark only: leave once the shown windows are drawn,
-  // without the ending (saving the settings), which is no part of starting.
-  if (qEnvironmentVariableIsSet("PICTAVO_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, [] { std::_Exit(0); });
+#ifdef PICTAVO_START_PROBE
+  // The start-up benchmark's build of the program: it leaves once the shown
+  // windows are drawn, without the ending (saving the settings), which is no
+  // part of starting.
+  QTimer::singleShot(0, [] { std::_Exit(0); });
+#endif
   return application.exec();
 }

@@ -21,7 +21,7 @@ StartFigures MeasureStart(const BenchOptions& options) {
   const std::string runtimeFolder = runtimeScratch.Root();
   ::chmod(runtimeFolder.c_str(), 0700);
   const std::map<std::string, std::string> environment = {
-      {"QT_QPA_PLATFORM", "offscreen"}, {"PICTAVO_QUIT_WHEN_SHOWN", "1"}, {"HOME", home},
+      {"QT_QPA_PLATFORM", "offscreen"}, {"HOME", home},
       {"XDG_CONFIG_HOME", home + "/.config"}, {"XDG_RUNTIME_DIR", runtimeFolder}};
   const std::string work = scratch.Folder("work");
   // The first runs load the libraries and fonts into the cache for both.
