@@ -31,6 +31,9 @@ CLIENT_WIDTH, CLIENT_HEIGHT = 434, 289  # 6510 x 4335 twips at 15 twips a pixel
 FILE_LIST = (28, 32)                     # File1 at 420, 480 twips
 FOLDER_LIST = (220, 32)                  # Dir1 at 3300, 480 twips
 ROW_PIXELS = 16
+SWATCH = (290, 248)                      # inside Shape1 at 4200, 3600 twips
+BACKGROUND = (255, 0, 255)               # the viewer's background colour, kept in the settings
+BACKGROUND_VALUE = BACKGROUND[2] * 65536 + BACKGROUND[1] * 256 + BACKGROUND[0]
 INTERVAL_DIALOG = (236, 213)             # 3540 x 3195 twips
 PICTURES = [
     ("1_red.bmp", 64, 48, solid((255, 0, 0))),
@@ -60,7 +63,8 @@ class ProgramRun:
         write_bmp(os.path.join(self.pictures, "more", "5_more.bmp"), 8, 8, solid((255, 255, 0)))
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
         with open(self.settings, "w") as out:
-            out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\nTimer=1\n" % self.pictures)
+            out.write("[Startup]\nDirectory=%s\nFrame=1\nCursor=0\nTimer=1\nColor=%d\n"
+                      % (self.pictures, BACKGROUND_VALUE))
 
     def start(self):
         self.process = subprocess.Popen([self.program], cwd=self.work, env=self.session.environment(),
@@ -415,8 +419,32 @@ def test_exit_saves_the_settings(run, out):
     lines = text.splitlines()
     # OK takes "15" and sets the slider, whose change handler writes " 15".
     if any(line not in lines for line in
-           ("Directory=" + run.pictures, "Frame=1", 'Timer=" 15"', "Loop=1")):
+           ("Directory=" + run.pictures, "Frame=1", 'Timer=" 15"', "Loop=1",
+            "Color=%d" % BACKGROUND_VALUE)):
         raise Failure("settings not saved as expected:\n" + text)
+
+
+def test_a_restart_shows_the_saved_folder_and_colour(run, out):
+    run.start()
+    settled_main_window(run)
+    left, top = run.client_origin()
+
+    def swatch_coloured():
+        shot = run.session.screen()
+        return shot.valid() and near(shot.pixel(left + SWATCH[0], top + SWATCH[1]), BACKGROUND)
+    wait_for("the swatch in the saved colour", swatch_coloured)
+    wait_for("the saved folder's pictures", lambda: listed_rows(run) == [True, True, True, True, False])
+    run.session.save_screenshot(os.path.join(out, "gui-restarted.png"))
+    # The first picture on the saved background colour.
+    run.session.xdotool("mousemove", left + FILE_LIST[0] + 40, top + FILE_LIST[1] + 10, "click", "1")
+    wait_for("the red picture", run.centre_colour_is((255, 0, 0)))
+
+    def background_coloured():
+        shot = run.session.screen()
+        return shot.valid() and near(shot.pixel(20, 20), BACKGROUND)
+    wait_for("the viewer's background in the saved colour", background_coloured)
+    run.key("Escape")
+    wait_for("the file selection again", run.main_window)
 
 
 TESTS = [
@@ -433,6 +461,7 @@ TESTS = [
     test_the_help_window_shows_the_help_file,
     test_the_interval_dialog_takes_the_slider_and_typed_text,
     test_exit_saves_the_settings,
+    test_a_restart_shows_the_saved_folder_and_colour,
 ]
 
 
