@@ -48,8 +48,10 @@ struct Answer {
 }
 
 // A process holding the lock file as a running copy does; killed, it leaves
-// the file behind as a crashed one does.
-pid_t StartHolder(const QString& path) {
+// the file behind as a crashed one does. With `thenRun`, it becomes that
+// other program once it holds the lock: a dead copy's process number taken
+// by another program, whose file no one holds.
+pid_t StartHolder(const QString& path, const char* thenRun = nullptr) {
   Pipe held;
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -58,6 +60,7 @@ pid_t StartHolder(const QString& path) {
     lock.setStaleLockTime(0);
     const char ok = lock.tryLock(0) ? 'y' : 'n';
     if (::write(held.Write(), &ok, 1) != 1) ::_exit(2);
+    if (thenRun != nullptr) ::execl(thenRun, thenRun, "60", static_cast<char*>(nullptr));
     for (;;) ::pause();
   }
   held.CloseWrite();
@@ -66,10 +69,22 @@ pid_t StartHolder(const QString& path) {
     KillAndReap(pid);
     throw std::runtime_error("the holder did not take the lock");
   }
+  if (thenRun != nullptr) {
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    const std::filesystem::path other = std::filesystem::canonical(thenRun);
+    const bool ran = Eventually([&] {
+      std::error_code error;
+      return std::filesystem::read_symlink(exe, error) == other;
+    }, Clock::now() + 5s);
+    if (!ran) {
+      KillAndReap(pid);
+      throw std::runtime_error("the holder did not become the other program");
+    }
+  }
   return pid;
 }
 
-enum class Before { NoFile, LeftByAKilledCopy, HeldByARunningCopy };
+enum class Before { NoFile, LeftByAKilledCopy, NamingAnotherProgram, HeldByARunningCopy };
 
 struct Round {
   const char* name;
@@ -80,6 +95,7 @@ struct Round {
 const Round kKinds[] = {
     {"no lock file", Before::NoFile, 1},
     {"the file of a copy killed with SIGKILL", Before::LeftByAKilledCopy, 1},
+    {"the file of a dead copy whose process number another program has", Before::NamingAnotherProgram, 1},
     {"a running copy holds the lock", Before::HeldByARunningCopy, 0},
 };
 
@@ -91,7 +107,8 @@ TEST(SimultaneousStart, ExactlyOneOfEightCopiesStartedAtOnceRuns) {
     UserFolders user;
     const QString path = QString::fromStdString(user.LockFile());
     pid_t holder = 0;
-    if (kind.before != Before::NoFile) holder = StartHolder(path);
+    if (kind.before == Before::NamingAnotherProgram) holder = StartHolder(path, "/bin/sleep");
+    else if (kind.before != Before::NoFile) holder = StartHolder(path);
     if (kind.before == Before::LeftByAKilledCopy) {
       KillAndReap(holder);
       holder = 0;
