@@ -44,7 +44,7 @@ const Death kDeaths[] = {
 
 // Copies killed one after the other before the probe starts: each of them
 // started after its predecessor's death.
-constexpr int kKilledCopies = 2;
+constexpr int kKilledCopies = 3;
 
 TEST(KilledCopy, DoesNotKeepTheNextCopyFromStartingItsWindow) {
   int startedAfterADeath = 0;
