@@ -59,7 +59,7 @@ class ClientArea : public QWidget {
   bool leftDown_ = false;
 };
 
-FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& host)
+FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& host, bool widgetsWhenShown)
     : QWidget(nullptr), form_(&form), context_(context), host_(host) {
   setWindowFlags(WindowFlagsOf({form.BorderStyle(), form.ControlBox(), form.MinButton(), form.MaxButton(),
                                 form.ShowInTaskbar()}));
@@ -72,9 +72,7 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
   client_->Attach(&form);
   menus_ = std::make_unique<FormMenus>(form, *menuBar_, context_, [this] { ApplyGeometry(); });
   form.SetPeer(this);
-  for (Control* control : form.Controls())
-    if (ControlPeerBase* peer = CreatePeer(*control, client_, context_)) peers_.push_back(peer);
-  StackPeers(peers_);
+  if (!widgetsWhenShown) MakePeers();
   for (Aspect aspect : {Aspect::Caption, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
     FormChanged(aspect);
   ApplyIcon();
@@ -87,6 +85,14 @@ FormWindow::~FormWindow() {
 }
 
 QWidget* FormWindow::Client() const { return client_; }
+
+void FormWindow::MakePeers() {
+  if (peersMade_ || !form_) return;
+  peersMade_ = true;
+  for (Control* control : form_->Controls())
+    if (ControlPeerBase* peer = CreatePeer(*control, client_, context_)) peers_.push_back(peer);
+  StackPeers(peers_);
+}
 
 void FormWindow::Detach() {
   if (!form_) return;
@@ -179,6 +185,7 @@ void FormWindow::ApplyVisibility() {
       setWindowModality(modality);
     }
     if (!isVisible()) {
+      MakePeers();
       ApplyIcon();  // a Form_Load may have set it
       show();
       if (form_->Rt().ActiveForm() == form_) Activated();

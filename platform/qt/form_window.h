@@ -31,7 +31,8 @@ class ClientArea;
 
 class FormWindow : public QWidget, public FormPeer {
  public:
-  FormWindow(Form& form, const PeerContext& context, FormWindowHost& host);
+  // With widgetsWhenShown the controls' widgets wait until the window first shows.
+  FormWindow(Form& form, const PeerContext& context, FormWindowHost& host, bool widgetsWhenShown = false);
 
   void FormChanged(Aspect aspect) override;
   // The model made this window active: bring it to the front when it is on
@@ -43,6 +44,8 @@ class FormWindow : public QWidget, public FormPeer {
   // (the program's windows are destroyed before the backend).
   ~FormWindow() override;
 
+  // Makes the controls' widgets, once (each reads its control's whole state).
+  void MakePeers();
   Form* Model() const { return form_; }
   QWidget* Client() const;
   // True when the window lies on the screen and covers all of it without a frame.
@@ -67,6 +70,7 @@ class FormWindow : public QWidget, public FormPeer {
   ClientArea* client_;
   std::unique_ptr<FormMenus> menus_;
   std::vector<ControlPeerBase*> peers_;  // widgets owned by the client area
+  bool peersMade_ = false;
 };
 
 }  // namespace pictavo::qt

@@ -55,7 +55,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
-      inhibitor_(std::move(options.screenSaverBus)) {
+      inhibitor_(std::move(options.screenSaverBus)),
+      widgetsWhenShown_(options.widgetsWhenShown) {
   clock_.start();
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
@@ -157,7 +158,7 @@ void QtBackend::ScheduleTimers(int64_t nextDue) {
 }
 
 void QtBackend::FormLoaded(Form& form) {
-  windows_[&form] = new FormWindow(form, *context_, *this);
+  windows_[&form] = new FormWindow(form, *context_, *this, widgetsWhenShown_);
 }
 
 void QtBackend::FormUnloaded(Form& form) {

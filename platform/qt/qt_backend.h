@@ -31,6 +31,9 @@ struct QtBackendOptions {
   std::string settingsPath;  // empty: the user's configuration folder
   QString lockPath;          // empty: the user's run-time folder
   ScreenSaverInhibitor::BusProvider screenSaverBus;  // empty: the session bus
+  // A window makes its controls' widgets when it first shows, not when it
+  // loads: the windows loaded hidden at the start then cost nothing there.
+  bool widgetsWhenShown = false;
 };
 
 class QtBackend : public Backend, public FormWindowHost {
@@ -94,6 +97,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::unique_ptr<HelpWindow> help_;
   ScreenSaverInhibitor inhibitor_;
   bool overridden_ = false;  // a screen pointer other than the default is set
+  bool widgetsWhenShown_;
 };
 
 }  // namespace pictavo::qt

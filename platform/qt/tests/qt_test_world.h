@@ -91,11 +91,13 @@ class CoverForm : public Form {
 };
 
 struct QtWorld {
-  QtWorld() : backend(Options()), runtime(backend) {
+  // widgetsWhenShown: as the program runs, windows make their widgets when first shown.
+  explicit QtWorld(bool widgetsWhenShown = false) : backend(Options(widgetsWhenShown)), runtime(backend) {
     backend.Attach(runtime);
   }
-  QtBackendOptions Options() {
+  QtBackendOptions Options(bool widgetsWhenShown) {
     QtBackendOptions options;
+    options.widgetsWhenShown = widgetsWhenShown;
     options.settingsPath = QDir(folder.path()).filePath("settings.ini").toStdString();
     options.lockPath = QDir(folder.path()).filePath("pictavo.lock");
     return options;
