@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include "platform/qt/font_configuration_loader.h"
+
 namespace pictavo::qt {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr const char* kGothicNames[] = {"ＭＳ ゴシック", "MS Gothic", "Ｍ
 // matching counts them all), folded to lower case; read once.
 const QSet<QString>& InstalledFamilies() {
   static const QSet<QString> families = [] {
+    WaitForFontConfiguration();
     QSet<QString> names;
     // The configuration's own set, read in place: listing would copy every font.
     if (FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem))
@@ -49,6 +52,8 @@ QString FamilyToRequest(const QString& requested) {
 }  // namespace
 
 void InstallFontSubstitutes() {
+  // Qt's fonts are wanted from here on.
+  WaitForFontConfiguration();
   for (const char* name : kGothicNames)
     QFont::insertSubstitution(QString::fromUtf8(name), QString::fromLatin1(kSubstituteGothic));
 }

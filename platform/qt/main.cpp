@@ -5,18 +5,22 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "platform/qt/font_configuration_loader.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char* argv[]) {
+  pictavo::qt::StartLoadingFontConfiguration();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));
   QApplication::setDesktopFileName(QStringLiteral("pictavo"));
   pictavo::qt::InstallJapaneseQtTranslations(application);
 
-  pictavo::qt::QtBackend backend;
+  pictavo::qt::QtBackendOptions options;
+  options.widgetsWhenShown = true;
+  pictavo::qt::QtBackend backend(std::move(options));
   pictavo::Runtime runtime(backend);
   backend.Attach(runtime);
   pictavo::app::Program program(runtime);
