@@ -52,8 +52,6 @@ QString FamilyToRequest(const QString& requested) {
 }  // namespace
 
 void InstallFontSubstitutes() {
-  // Qt's fonts are wanted from here on.
-  WaitForFontConfiguration();
   for (const char* name : kGothicNames)
     QFont::insertSubstitution(QString::fromUtf8(name), QString::fromLatin1(kSubstituteGothic));
 }

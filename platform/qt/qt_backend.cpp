@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/qt/display_flush.h"
+#include "platform/qt/font_configuration_loader.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/mouse_pointer.h"
@@ -33,10 +34,9 @@ ScreenMetrics MeasureScreen() {
   return metrics;
 }
 
-// The menu bar's height with the windows' font (the substitute in place
-// first), so that the model's outer sizes match the real bar.
+// The menu bar's height with the windows' font, so that the model's outer
+// sizes match the real bar.
 FrameMetrics MeasureFrame() {
-  InstallFontSubstitutes();
   FrameMetrics metrics;
   const QFontMetrics font(QFontOf(Font{}));
   metrics.menuBar = std::max(metrics.menuBar, font.height() + 6);
@@ -49,7 +49,6 @@ std::string StartFolder() { return QDir::currentPath().toStdString(); }
 
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
-      frame_(MeasureFrame()),
       files_(MountedVolumes, StartFolder(), true),
       pictures_(screen_.twipsPerPixel),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
@@ -57,6 +56,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
       inhibitor_(std::move(options.screenSaverBus)),
       widgetsWhenShown_(options.widgetsWhenShown) {
+  // Before any window asks for a font.
+  InstallFontSubstitutes();
   clock_.start();
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
@@ -99,6 +100,11 @@ ScreenMetrics QtBackend::Screen() {
   ScreenMetrics now = MeasureScreen();
   now.twipsPerPixel = screen_.twipsPerPixel;
   return now;
+}
+
+FrameMetrics QtBackend::Frame() {
+  if (!frame_) frame_ = MeasureFrame();
+  return *frame_;
 }
 
 std::string QtBackend::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
@@ -158,6 +164,8 @@ void QtBackend::ScheduleTimers(int64_t nextDue) {
 }
 
 void QtBackend::FormLoaded(Form& form) {
+  // A window's widgets take their fonts from here on.
+  WaitForFontConfiguration();
   windows_[&form] = new FormWindow(form, *context_, *this, widgetsWhenShown_);
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/prefetching_picture_store.h"
@@ -51,7 +52,7 @@ class QtBackend : public Backend, public FormWindowHost {
 
   // Backend.
   ScreenMetrics Screen() override;
-  FrameMetrics Frame() override { return frame_; }
+  FrameMetrics Frame() override;
   std::string ProgramFolder() override;
   bool PreviousInstance() override;
   FileSystem& Files() override { return files_; }
@@ -73,7 +74,7 @@ class QtBackend : public Backend, public FormWindowHost {
 
   // FormWindowHost.
   ScreenMetrics ScreenSize() override { return Screen(); }
-  FrameMetrics FrameSize() override { return frame_; }
+  FrameMetrics FrameSize() override { return Frame(); }
   void WindowsChanged() override;
 
  private:
@@ -84,7 +85,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::unique_ptr<UserInput> input_;
   std::unique_ptr<PeerContext> context_;
   ScreenMetrics screen_;
-  FrameMetrics frame_;
+  std::optional<FrameMetrics> frame_;  // measured when first asked: it needs the fonts
   VolumeFileSystem files_;
   pictures::FilePictureStore pictures_;
   pictures::PrefetchingPictureStore prefetching_{pictures_};  // the list's neighbours, decoded ahead
