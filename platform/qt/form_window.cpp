@@ -66,11 +66,8 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::NoFocus);
   setFont(QFontOf(form.GetFont()));
-  menuBar_ = new QMenuBar(this);
-  menuBar_->setNativeMenuBar(false);
   client_ = new ClientArea(this, context_);
   client_->Attach(&form);
-  menus_ = std::make_unique<FormMenus>(form, *menuBar_, context_, [this] { ApplyGeometry(); });
   form.SetPeer(this);
   if (!widgetsWhenShown) MakePeers();
   for (Aspect aspect : {Aspect::Caption, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
@@ -89,9 +86,13 @@ QWidget* FormWindow::Client() const { return client_; }
 void FormWindow::MakePeers() {
   if (peersMade_ || !form_) return;
   peersMade_ = true;
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+  menus_ = std::make_unique<FormMenus>(*form_, *menuBar_, context_, [this] { ApplyGeometry(); });
   for (Control* control : form_->Controls())
     if (ControlPeerBase* peer = CreatePeer(*control, client_, context_)) peers_.push_back(peer);
   StackPeers(peers_);
+  PlaceWidgets();
 }
 
 void FormWindow::Detach() {
@@ -142,17 +143,24 @@ void FormWindow::ApplyIcon() {
 
 void FormWindow::ApplyGeometry() {
   if (!form_) return;
+  PlaceWidgets();
+  ApplyVisibility();
+}
+
+void FormWindow::PlaceWidgets() {
   const float tpp = context_.twipsPerPixel;
   const int width = PixelsOfTwips(form_->ScaleWidth(), tpp);
   const int height = PixelsOfTwips(form_->ScaleHeight(), tpp);
+  // Without its widgets yet the window has no bar either: it is hidden.
   const bool bar = menus_ && menus_->HasVisibleMenus();
   const int barHeight = bar ? host_.FrameSize().menuBar : 0;
-  menuBar_->setVisible(bar);
-  menuBar_->setGeometry(0, 0, width, barHeight);
+  if (menuBar_) {
+    menuBar_->setVisible(bar);
+    menuBar_->setGeometry(0, 0, width, barHeight);
+  }
   client_->setGeometry(0, barHeight, width, height);
   setFixedSize(width, barHeight + height);
   move(PixelsOfTwips(form_->Left(), tpp), PixelsOfTwips(form_->Top(), tpp));
-  ApplyVisibility();
 }
 
 bool FormWindow::ParkedOffScreen() const {

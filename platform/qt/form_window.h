@@ -44,7 +44,7 @@ class FormWindow : public QWidget, public FormPeer {
   // (the program's windows are destroyed before the backend).
   ~FormWindow() override;
 
-  // Makes the controls' widgets, once (each reads its control's whole state).
+  // Makes the menu bar and the controls' widgets, once (each reads its model's whole state).
   void MakePeers();
   Form* Model() const { return form_; }
   QWidget* Client() const;
@@ -58,6 +58,8 @@ class FormWindow : public QWidget, public FormPeer {
 
  private:
   void ApplyGeometry();
+  // The bar, the client area and the window's own place and size.
+  void PlaceWidgets();
   void ApplyVisibility();
   void ApplyIcon();
   // The model's rectangle, without a frame, covers the whole screen.
@@ -66,7 +68,7 @@ class FormWindow : public QWidget, public FormPeer {
   Form* form_;
   const PeerContext& context_;
   FormWindowHost& host_;
-  QMenuBar* menuBar_;
+  QMenuBar* menuBar_ = nullptr;  // made with the controls' widgets
   ClientArea* client_;
   std::unique_ptr<FormMenus> menus_;
   std::vector<ControlPeerBase*> peers_;  // widgets owned by the client area

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -33,10 +35,8 @@ TEST(WidgetsWhenShownTest, AHiddenWindowHasNoWidgetsYet) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QString("種類"));
   EXPECT_EQ(window->Client()->size(), QSize(434, 289));
-  // The menus belong to the window's frame and are there from the start.
-  for (Control* control : form.Controls())
-    if (!dynamic_cast<Menu*>(control)) EXPECT_EQ(control->Peer(), nullptr) << control->Name();
-  EXPECT_NE(form.FileMenu.Peer(), nullptr);
+  for (Control* control : form.Controls()) EXPECT_EQ(control->Peer(), nullptr) << control->Name();
+  EXPECT_EQ(window->findChild<QMenuBar*>(), nullptr);
 }
 
 TEST(WidgetsWhenShownTest, TheWidgetsMadeAtTheFirstShowHoldWhatTheModelDidMeanwhile) {
@@ -50,6 +50,7 @@ TEST(WidgetsWhenShownTest, TheWidgetsMadeAtTheFirstShowHoldWhatTheModelDidMeanwh
   form.Bar.SetMax(100);
   form.Bar.SetValue(40);
   form.Caption.SetVisible(false);
+  form.OtherItem.SetCaption("別(&B)");
   form.Show();
   FormWindow* window = world.backend.WindowOf(form);
   ASSERT_NE(window, nullptr);
@@ -63,6 +64,14 @@ TEST(WidgetsWhenShownTest, TheWidgetsMadeAtTheFirstShowHoldWhatTheModelDidMeanwh
   EXPECT_EQ(WidgetOf<QScrollBar>(form.Bar).value(), 40);
   EXPECT_FALSE(WidgetOf<QLabel>(form.Caption).isVisible());
   EXPECT_EQ(QFontInfo(WidgetOf<QWidget>(form.Start).font()).family(), QString("IPAGothic"));
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(window->Client()->geometry().top(), world.backend.Frame().menuBar);
+  ASSERT_EQ(bar->actions().size(), 2);
+  QStringList items;
+  for (QAction* action : bar->actions().front()->menu()->actions()) items << action->text();
+  EXPECT_EQ(items, (QStringList{"終了(&X)", "-", "別(&B)"}));
 
   // From now on the model's changes reach the widgets as they happen.
   form.Start.SetCaption("スタート");
