@@ -13,13 +13,14 @@ std::thread loader;
 
 }  // namespace
 
-void StartLoadingFontConfiguration() {
+FontLoading::FontLoading() {
   std::lock_guard<std::mutex> lock(guard);
-  if (loader.joinable()) return;
-  // fontconfig keeps the configuration it loads as the current one; Qt's
-  // later FcInit finds it there.
-  loader = std::thread([] { FcInit(); });
+  // fontconfig keeps what it loads as its current configuration; Qt's own
+  // FcInit finds it there.
+  if (!loader.joinable()) loader = std::thread([] { FcInit(); });
 }
+
+FontLoading::~FontLoading() { WaitForFontConfiguration(); }
 
 void WaitForFontConfiguration() {
   std::lock_guard<std::mutex> lock(guard);

@@ -11,7 +11,7 @@
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char* argv[]) {
-  pictavo::qt::StartLoadingFontConfiguration();
+  pictavo::qt::FontLoading fonts;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));
