@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QSet>
 
-#include "platform/qt/font_configuration_loader.h"
-
 namespace pictavo::qt {
 namespace {
 
@@ -16,7 +14,6 @@ constexpr const char* kGothicNames[] = {"ＭＳ ゴシック", "MS Gothic", "Ｍ
 // matching counts them all), folded to lower case; read once.
 const QSet<QString>& InstalledFamilies() {
   static const QSet<QString> families = [] {
-    WaitForFontConfiguration();
     QSet<QString> names;
     // The configuration's own set, read in place: listing would copy every font.
     if (FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem))

@@ -5,13 +5,11 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "platform/qt/font_configuration_loader.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char* argv[]) {
-  pictavo::qt::FontLoading fonts;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));

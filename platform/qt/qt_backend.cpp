@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include "platform/qt/display_flush.h"
-#include "platform/qt/font_configuration_loader.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/mouse_pointer.h"
@@ -164,8 +163,6 @@ void QtBackend::ScheduleTimers(int64_t nextDue) {
 }
 
 void QtBackend::FormLoaded(Form& form) {
-  // A window's widgets take their fonts from here on.
-  WaitForFontConfiguration();
   windows_[&form] = new FormWindow(form, *context_, *this, widgetsWhenShown_);
 }
 
