@@ -10,6 +10,7 @@
 #include "platform/qt/display_flush.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/mount_table_watch.h"
 #include "platform/qt/mouse_pointer.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/runtime/form.h"
@@ -48,7 +49,7 @@ std::string StartFolder() { return QDir::currentPath().toStdString(); }
 
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
-      files_(MountedVolumes, StartFolder(), true),
+      files_(MountTableWatch(), StartFolder(), true),
       pictures_(screen_.twipsPerPixel),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
