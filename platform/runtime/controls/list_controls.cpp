@@ -165,15 +165,12 @@ void ListControl::HandleKey(int keyCode, int shift) {
 DriveListBox::DriveListBox(Form& form, std::string name) : ListControl(form, std::move(name)) {
   Refresh();
   drive_ = Rt().Files().CurrentDrive().Designation();
-  for (int i = 0; i < ListCount(); ++i)
-    if (volumes_[i].Designation() == drive_) index_ = i;
+  LocateDrive();
 }
 
 void DriveListBox::Refresh() {
   volumes_ = Rt().Files().Volumes();
-  index_ = -1;
-  for (int i = 0; i < ListCount(); ++i)
-    if (volumes_[i].Designation() == drive_) index_ = i;
+  LocateDrive();
   Changed(Aspect::Entries);
 }
 
@@ -185,11 +182,16 @@ void DriveListBox::SetDrive(const std::string& text) {
   const std::string designation = volume->Designation();
   if (designation == drive_) return;
   drive_ = designation;
+  LocateDrive();
+  Changed(Aspect::Selection);
+  Change.Raise();
+}
+
+// The entry that shows the selected drive, or -1 when the list lacks it.
+void DriveListBox::LocateDrive() {
   index_ = -1;
   for (int i = 0; i < ListCount(); ++i)
     if (volumes_[i].Designation() == drive_) index_ = i;
-  Changed(Aspect::Selection);
-  Change.Raise();
 }
 
 void DriveListBox::SetListIndex(int index) {

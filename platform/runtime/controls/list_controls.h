@@ -55,6 +55,7 @@ class DriveListBox : public ListControl {
   std::string EntryText(int index) const override { return List(index); }
 
  private:
+  void LocateDrive();
   std::vector<Volume> volumes_;
   std::string drive_;
   int index_ = -1;
