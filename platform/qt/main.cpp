@@ -2,14 +2,17 @@
 // everything happens in the windows' event handlers.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/program.h"
+#include "platform/qt/font_configuration.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char* argv[]) {
+  pictavo::qt::LoadFontConfiguration();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));
@@ -26,10 +29,14 @@ int main(int argc, char* argv[]) {
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
 #ifdef PICTAVO_START_PROBE
-  // The start-up benchmark's build of the program: it leaves once the shown
-  // windows are drawn, without the ending (saving the settings), which is no
-  // part of starting.
-  QTimer::singleShot(0, [] { std::_Exit(0); });
+  // The start-up benchmark's build of the program: it says so once the shown
+  // windows are drawn and leaves without the ending (saving the settings),
+  // which is no part of starting.
+  QTimer::singleShot(0, [] {
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
 #endif
   return application.exec();
 }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 
+#include "platform/qt/bundled_icon_style.h"
 #include "platform/qt/display_flush.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/help_window.h"
@@ -56,8 +57,9 @@ QtBackend::QtBackend(QtBackendOptions options)
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
       inhibitor_(std::move(options.screenSaverBus)),
       widgetsWhenShown_(options.widgetsWhenShown) {
-  // Before any window asks for a font.
+  // Before any window asks for a font or a standard picture.
   InstallFontSubstitutes();
+  QApplication::setStyle(new BundledIconStyle);
   clock_.start();
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
