@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
       const StartFigures start = MeasureStart(options);
       PrintFigure(start.start);
       PrintFigure(start.startLabel);
+      PrintFigure(start.startToEnd);
     }
     PrintFigure(MeasureSoak(options));
   } catch (const std::exception& error) {

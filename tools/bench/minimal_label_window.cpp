@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,10 @@ int main(int argc, char* argv[]) {
   window.setFont(QFont(QStringLiteral("IPAGothic"), 9));
   window.setWindowTitle(QStringLiteral("Pictavo"));
   window.show();
-  QTimer::singleShot(0, [] { std::_Exit(0); });
+  QTimer::singleShot(0, [] {
+    std::fputs("shown\n", stdout);  // the moment the benchmark times
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
   return application.exec();
 }

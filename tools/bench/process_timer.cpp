@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <vector>
@@ -11,8 +12,15 @@
 extern char** environ;
 
 namespace pictavo::bench {
+namespace {
 
-double MillisecondsToRun(const std::string& program, const std::string& folder,
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
                          const std::map<std::string, std::string>& environment) {
   // Everything the child needs is made before the clock starts.
   std::vector<std::string> texts;
@@ -26,24 +34,39 @@ double MillisecondsToRun(const std::string& program, const std::string& folder,
   envp.push_back(nullptr);
   std::string path = program;
   char* argv[] = {path.data(), nullptr};
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
+    ::dup2(output[1], 1);
     ::dup2(devnull, 2);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::execve(path.c_str(), argv, envp.data());
     ::_exit(127);
   }
+  ::close(output[1]);
+  ProcessTimes times;
+  char first = 0;
+  ssize_t got;
+  while ((got = ::read(output[0], &first, 1)) < 0 && errno == EINTR) {}
+  times.toReady = MillisecondsSince(start);
+  // The rest of the output goes unread but must not block the child.
+  while (got > 0) {
+    char rest[256];
+    got = ::read(output[0], rest, sizeof rest);
+    if (got < 0 && errno == EINTR) got = 1;
+  }
+  ::close(output[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {}
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  times.toEnd = MillisecondsSince(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(program + " failed (status " + std::to_string(status) + ")");
-  return ms;
+  return times;
 }
 
 }  // namespace pictavo::bench

@@ -24,18 +24,30 @@ StartFigures MeasureStart(const BenchOptions& options) {
       {"QT_QPA_PLATFORM", "offscreen"}, {"HOME", home},
       {"XDG_CONFIG_HOME", home + "/.config"}, {"XDG_RUNTIME_DIR", runtimeFolder}};
   const std::string work = scratch.Folder("work");
-  // The first runs load the libraries and fonts into the cache for both.
-  MillisecondsToRun(options.pictavoProgram, work, environment);
-  MillisecondsToRun(options.minimalWindowProgram, work, environment);
-  MillisecondsToRun(options.labelWindowProgram, work, environment);
-  std::vector<double> program, minimal, label;
+  // The probe leaves without its ending, which would remove its instance
+  // lock: each start finds the run-time folder as a normal end leaves it.
+  const auto clearRuntimeFolder = [&runtimeFolder] {
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeFolder)) std::filesystem::remove_all(entry);
+  };
+  // The first runs load the libraries and fonts into the cache for all.
+  for (const std::string& program : {options.pictavoProgram, options.minimalWindowProgram, options.labelWindowProgram})
+    TimeProcess(program, work, environment);
+  clearRuntimeFolder();
+  std::vector<double> program, minimal, label, programEnd, minimalEnd;
   // A start is short and the machine noisy: more runs than the other figures.
   for (int i = 0; i < 3 * options.rounds; ++i) {
-    minimal.push_back(MillisecondsToRun(options.minimalWindowProgram, work, environment));
-    label.push_back(MillisecondsToRun(options.labelWindowProgram, work, environment));
-    program.push_back(MillisecondsToRun(options.pictavoProgram, work, environment));
+    const ProcessTimes bare = TimeProcess(options.minimalWindowProgram, work, environment);
+    minimal.push_back(bare.toReady);
+    minimalEnd.push_back(bare.toEnd);
+    label.push_back(TimeProcess(options.labelWindowProgram, work, environment).toReady);
+    const ProcessTimes pictavo = TimeProcess(options.pictavoProgram, work, environment);
+    program.push_back(pictavo.toReady);
+    programEnd.push_back(pictavo.toEnd);
+    clearRuntimeFolder();
   }
-  return {{"start", Median(program), "ms", Median(minimal)}, {"start-label", Median(program), "ms", Median(label)}};
+  return {{"start", Median(program), "ms", Median(minimal)},
+          {"start-label", Median(program), "ms", Median(label)},
+          {"start-to-end", Median(programEnd), "ms", Median(minimalEnd)}};
 }
 
 }  // namespace pictavo::bench

@@ -1,16 +1,19 @@
 #pragma once
 // The desktop program from its start to the main window shown (offscreen Qt
 // platform), against a minimal Qt Widgets program that shows one window,
-// and against one that shows a line of Japanese text; all leave as soon as
-// the shown windows are drawn.
+// and against one that shows a line of Japanese text. Each says on its
+// output when its windows are drawn, which stops the clock, and leaves
+// without tearing down; the time to its end, teardown included, is a figure
+// of its own.
 #include "tools/bench/bench_options.h"
 #include "tools/bench/figure.h"
 
 namespace pictavo::bench {
 
 struct StartFigures {
-  Figure start;       // against a bare window
-  Figure startLabel;  // against a window with one line of Japanese text
+  Figure start;       // to the window shown, against a bare window
+  Figure startLabel;  // to the window shown, against a window with one line of Japanese text
+  Figure startToEnd;  // to the process's end, against the bare window's
 };
 
 StartFigures MeasureStart(const BenchOptions& options);
