@@ -21,8 +21,9 @@ void LoadFontConfiguration() {
   FcConfig* configuration = FcConfigCreate();
   if (configuration == nullptr) return;
   // The same files in the same order as fontconfig's start: FONTCONFIG_FILE
-  // or fonts.conf with everything it includes.
-  if (FcConfigParseAndLoad(configuration, nullptr, FcTrue) && HasCacheFolder(configuration) &&
+  // or fonts.conf with everything it includes. A configuration it cannot
+  // read is reported by fontconfig's own start, once.
+  if (FcConfigParseAndLoad(configuration, nullptr, FcFalse) && HasCacheFolder(configuration) &&
       FcConfigBuildFonts(configuration))
     FcConfigSetCurrent(configuration);  // which keeps a reference of its own
   FcConfigDestroy(configuration);

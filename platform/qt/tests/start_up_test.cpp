@@ -44,6 +44,19 @@ TEST(FontConfiguration, TheProgramsReadingFindsWhatFontconfigsOwnStartFinds) {
   FcConfigDestroy(standard);
 }
 
+TEST(FontConfiguration, AConfigurationThatCannotBeReadIsLeftToFontconfigsOwnStart) {
+  const QByteArray before = qgetenv("FONTCONFIG_FILE");
+  qputenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf");
+  LoadFontConfiguration();
+  // Its own start falls back on its built-in configuration: fonts are found.
+  FcConfig* current = FcConfigGetCurrent();
+  if (before.isNull()) qunsetenv("FONTCONFIG_FILE");
+  else qputenv("FONTCONFIG_FILE", before);
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(FcConfigGetFonts(current, FcSetSystem), nullptr);
+  EXPECT_GT(FcConfigGetFonts(current, FcSetSystem)->nfont, 0);
+}
+
 bool ImagePluginMapped() {
   QFile maps(QStringLiteral("/proc/self/maps"));
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
