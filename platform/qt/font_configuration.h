@@ -1,7 +1,8 @@
 #pragma once
 // fontconfig's own start reads the user's configuration and then, only to
-// describe them, every template file of its configuration folder as well
-// (some sixty more XML files that configure nothing). The program reads the
+// describe them, every template file of its configuration folder that the
+// configuration leaves out (on Debian 12 some twenty files, over half as much
+// XML again as the configuration itself). The program reads the
 // configuration itself, without the descriptions, before anything asks for a
 // font. (Reading it on a thread of its own while Qt starts was tried: on the
 // machines measured the two threads took as long together as one after the
