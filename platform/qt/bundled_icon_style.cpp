@@ -1,6 +1,5 @@
 #include "platform/qt/bundled_icon_style.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
@@ -27,13 +26,13 @@ Bundled BundledFiles(QStyle::StandardPixmap picture, bool rightToLeft) {
   }
 }
 
-}  // namespace
-
+// One bundled picture ("diropen" and 16 for
+// :/qt-project.org/styles/commonstyle/images/diropen-16.png) in the given
+// sizes, read as PNG; an empty icon when Qt bundles none of them.
 QIcon BundledIcon(const QString& name, const std::vector<int>& sizes) {
   QIcon icon;
   for (const int size : sizes) {
     const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(name).arg(size);
-    if (!QFile::exists(path)) continue;
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
@@ -42,7 +41,7 @@ QIcon BundledIcon(const QString& name, const std::vector<int>& sizes) {
   return icon;
 }
 
-BundledIconStyle::BundledIconStyle() = default;
+}  // namespace
 
 QIcon BundledIconStyle::standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const {
   const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();

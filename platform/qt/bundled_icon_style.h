@@ -7,24 +7,16 @@
 #include <QHash>
 #include <QIcon>
 #include <QProxyStyle>
-#include <vector>
 
 namespace pictavo::qt {
 
 class BundledIconStyle : public QProxyStyle {
  public:
-  BundledIconStyle();
-
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
 
  private:
   mutable QHash<int, QIcon> icons_;
 };
-
-// One bundled picture ("diropen" and 16 for
-// :/qt-project.org/styles/commonstyle/images/diropen-16.png) in the given
-// sizes, read as PNG; an empty icon when Qt bundles none of them.
-QIcon BundledIcon(const QString& name, const std::vector<int>& sizes);
 
 }  // namespace pictavo::qt
