@@ -39,7 +39,10 @@ class Module1 {
   std::string TimerSeconds = "3";
   int16_t EndlessFlag = 0;
   PictureBox* CurrentPictureBox = nullptr;
-  // CurrentPictureBox as a box of the loaded viewer; raises 91 when it is none.
+  // CurrentPictureBox as a box of the loaded viewer, or null when it is none;
+  // never loads the viewer.
+  PictureBox* PresentingBoxOrNull() const;
+  // The same, but raises 91 when it is none.
   PictureBox& PresentingBox();
 
  private:

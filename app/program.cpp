@@ -2,7 +2,6 @@
 
 #include "app/module1.h"
 #include "ui/file_selection/form1.h"
-#include "ui/viewer/form2.h"
 
 namespace pictavo::app {
 
@@ -23,9 +22,8 @@ std::optional<Value> Program::SharedVariable(const std::string& name) const {
   }
   if (name == "CurrentPictureBox") {
     // The box is meaningful only while the viewer that holds it is loaded.
-    const Form2* form2 = module_->Form2Slot().Loaded();
-    const PictureBox* box = module_->CurrentPictureBox;
-    if (!form2 || !box || (box != &form2->Picture1 && box != &form2->Picture3)) return Value(Nothing{});
+    const PictureBox* box = module_->PresentingBoxOrNull();
+    if (!box) return Value(Nothing{});
     return Value("Form2." + box->Name());
   }
   return std::nullopt;

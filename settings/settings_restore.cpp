@@ -86,7 +86,9 @@ class Restore {
         form1_.Dir1.SetPath(m_.Rt().AppPath());
         break;
       case Setting::Timer:
-        m_.TimerSeconds = kDefaultTimer;
+        // Through a string: GCC 12 misreads the inlined char-pointer
+        // assignment here as an overlapping copy (-Wrestrict).
+        m_.TimerSeconds = std::string(kDefaultTimer);
         m_.GetForm4().Text1.SetText(m_.TimerSeconds);
         SetSliderFromInterval();
         break;

@@ -18,7 +18,10 @@ void Form1::Design() {
   SetStartUpPosition(2);
   SetBackColor(kLightGrey);
   SetFont(Font{"ＭＳ ゴシック", 9.75f, 128, false});
-  SetIcon(ProgramIcon(Rt()));
+  // Decoded once: a picture shares its immutable image, so the window and
+  // the button can show the same one.
+  const Picture icon = ProgramIcon(Rt());
+  SetIcon(icon);
   SetKeyPreview(false);
 
   //    control    left   top   width   height  tab index
@@ -44,7 +47,7 @@ void Form1::Design() {
   Command1.SetToolTipText("スライドショー");
   Check1.SetCaption("ﾏｳｽｶｰｿﾙ非表示");
   Command2.SetStyle(1);
-  Command2.SetPicture(ProgramIcon(Rt()));
+  Command2.SetPicture(icon);
   Command2.SetToolTipText("ﾊﾞｰｼﾞｮﾝ情報");
   Label2.SetCaption("画像枠の色");
   Label2.SetAlignment(2);

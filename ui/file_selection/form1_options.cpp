@@ -22,11 +22,7 @@ void Form1::MnuColor_Click() {
 }
 
 void Form1::MnuHelpContents_Click() {
-  // A root folder already ends with the separator; any other folder needs one.
-  std::string helpFile = Rt().AppPath();
-  if (!EndsWithSeparator(helpFile)) helpFile += kPathSeparator;
-  helpFile += "Pictavo.hlp";
-  CommonDialog1.SetHelpFile(helpFile);
+  CommonDialog1.SetHelpFile(JoinPath(Rt().AppPath(), "Pictavo.hlp"));
   CommonDialog1.SetHelpCommand(11);  // the help file's contents
   // No check that the file exists: the help viewer reports a missing one itself.
   CommonDialog1.ShowHelp();

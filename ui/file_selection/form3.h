@@ -11,7 +11,9 @@ class Module1;
 
 class Form3 : public Form {
  public:
-  Form3(Runtime& runtime, Module1& module);
+  // The window factory passes the shared module to every window; the box
+  // itself needs none of it.
+  Form3(Runtime& runtime, Module1&);
 
   CommandButton Command1{*this, "Command1"};
   Label Label1{*this, "Label1"};
@@ -24,7 +26,6 @@ class Form3 : public Form {
 
  private:
   void Design();
-  Module1& m_;
 };
 
 }  // namespace pictavo::app

@@ -6,7 +6,7 @@
 
 namespace pictavo::app {
 
-Form3::Form3(Runtime& runtime, Module1& module) : Form(runtime, "Form3"), m_(module) {
+Form3::Form3(Runtime& runtime, Module1&) : Form(runtime, "Form3") {
   Design();
   Command1.Click.Connect(this, &Form3::Command1_Click);
 }
@@ -18,7 +18,10 @@ void Form3::Design() {
   SetMaxButton(false);
   SetShowInTaskbar(false);
   SetFont(Font{"ＭＳ ゴシック", 9.75f, 128, false});
-  SetIcon(ProgramIcon(Rt()));
+  // Decoded once: a picture shares its immutable image, so the window and
+  // the image can show the same one.
+  const Picture icon = ProgramIcon(Rt());
+  SetIcon(icon);
   SetClientSize(4560, 3060);
 
   //    control    left   top   width   height  tab index
@@ -34,7 +37,7 @@ void Form3::Design() {
   // One line each at this font: about 29 and 38 half-width characters.
   Label2.SetCaption("Copyright (C) 2026 Pictavo");
   Label3.SetCaption("連絡先: support@pictavo.example");
-  Image1.SetPicture(ProgramIcon(Rt()));
+  Image1.SetPicture(icon);
 }
 
 }  // namespace pictavo::app

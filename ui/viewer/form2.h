@@ -13,6 +13,10 @@ namespace pictavo::app {
 
 class Module1;
 
+// A picture gets a scroll bar only when it exceeds the screen by more than
+// this; the layout in ShowPicture and the bar handlers must agree on it.
+inline constexpr double kScrollTolerance = 60;
+
 class Form2 : public Form {
  public:
   Form2(Runtime& runtime, Module1& module);

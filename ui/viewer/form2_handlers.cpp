@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kNoIcon = static_cast<int>(MessageStyle::OkOnly);
 
-// The margin by which a picture must exceed the screen to get a bar at all.
-constexpr double kScrollTolerance = 60;
-
 // The pop-up rule of every press on the window or a picture: no saving while
 // a slideshow runs; the right button opens the menu.
 void PopupRule(Form2& viewer, Form1& selection, int button) {

@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
 
-// A bar is laid out only when the box exceeds the screen by more than this.
-constexpr double kScrollTolerance = 60;
-
 // Where the presentation goes on after a failed step that the trap lets pass:
 // the last step of a branch goes where the step itself would have gone.
 Flow ContinueAfter(int failedStep) {
@@ -37,10 +34,16 @@ Flow Test(bool yes, int noStep) { return yes ? Flow::Next() : Flow::GoTo(noStep)
 
 }  // namespace
 
-PictureBox& Module1::PresentingBox() {
-  Form2* viewer = form2_.Loaded();
+PictureBox* Module1::PresentingBoxOrNull() const {
+  const Form2* viewer = form2_.Loaded();
   PictureBox* box = CurrentPictureBox;
-  if (!viewer || (box != &viewer->Picture1 && box != &viewer->Picture3)) Raise(ErrorNumber::ObjectNotSet);
+  if (!viewer || (box != &viewer->Picture1 && box != &viewer->Picture3)) return nullptr;
+  return box;
+}
+
+PictureBox& Module1::PresentingBox() {
+  PictureBox* box = PresentingBoxOrNull();
+  if (!box) Raise(ErrorNumber::ObjectNotSet);
   return *box;
 }
 
