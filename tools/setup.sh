@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick python3 dbus-daemon openbox
   clang-14 libclang-rt-14-dev

@@ -7,6 +7,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/build.sh"
 cd "$top/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
-if [ -x "$top/tools/fuzz.sh" ]; then
-  "$top/tools/fuzz.sh" "${PICTAVO_FUZZ_SECONDS:-60}"
-fi
+"$top/tools/fuzz.sh" "${PICTAVO_FUZZ_SECONDS:-60}"

@@ -20,6 +20,9 @@ void PrintFigure(const Figure& figure);
 
 double Median(std::vector<double> values);
 
+// Milliseconds from `start` (a steady_clock reading) to now.
+double MillisecondsSince(std::chrono::steady_clock::time_point start);
+
 // Milliseconds that `work` takes.
 double MillisecondsOf(const std::function<void()>& work);
 

@@ -7,17 +7,6 @@
 
 namespace pictavo::bench {
 
-std::string MemorySettings::GetSetting(const std::string&, const std::string&, const std::string& key,
-                                       const std::string& defaultValue) {
-  const auto found = values.find(key);
-  return found == values.end() ? defaultValue : found->second;
-}
-
-void MemorySettings::SaveSetting(const std::string&, const std::string&, const std::string& key,
-                                 const std::string& value) {
-  values[key] = value;
-}
-
 HeadlessViewer::HeadlessViewer(const std::string& root, const std::string& folder, PictureStore& pictures)
     : settings_(), backend_((std::filesystem::create_directories(root + "/app"), root + "/app"), pictures,
                             settings_),

@@ -3,13 +3,12 @@
 // program's folder is a drive of its own, the settings are held in memory
 // (the folder to open, an endless show at one second a picture), and the
 // pictures come from the store the figure chooses.
-#include <map>
 #include <string>
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/memory_settings_store.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings_store.h"
 #include "platform/runtime/user_input.h"
 
 namespace pictavo::app {
@@ -17,15 +16,6 @@ class Form1;
 }
 
 namespace pictavo::bench {
-
-class MemorySettings : public SettingsStore {
- public:
-  std::string GetSetting(const std::string& application, const std::string& section, const std::string& key,
-                         const std::string& defaultValue) override;
-  void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  std::map<std::string, std::string> values;  // by key
-};
 
 class HeadlessViewer {
  public:

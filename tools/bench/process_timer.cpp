@@ -9,16 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/bench/figure.h"
+
 extern char** environ;
 
 namespace pictavo::bench {
-namespace {
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
                          const std::map<std::string, std::string>& environment) {

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/bench/figure.h"
+
 namespace pictavo::bench {
 
 double TurboJpegDecodeMilliseconds(const std::string& path) {
@@ -33,7 +35,7 @@ double TurboJpegDecodeMilliseconds(const std::string& path) {
   auto* pixels = static_cast<unsigned char*>(mapped);
   if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), pixels, width, width * 4, height, TJPF_BGRX, 0) != 0)
     throw std::runtime_error(path + ": " + tjGetErrorStr2(handle.get()));
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = MillisecondsSince(start);
   // The decode must not be optimised away: its pixels are looked at.
   volatile unsigned char seen = pixels[length / 2];
   (void)seen;

@@ -2,12 +2,12 @@
 // A run time on the headless backend with stand-ins for pictures and
 // settings, and small windows of the tests' own.
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/memory_settings_store.h"
 #include "platform/runtime/controls/check_box.h"
 #include "platform/runtime/controls/command_button.h"
 #include "platform/runtime/controls/list_controls.h"
@@ -16,7 +16,6 @@
 #include "platform/runtime/controls/timer.h"
 #include "platform/runtime/form_slot.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings_store.h"
 #include "platform/runtime/user_input.h"
 
 namespace pictavo::testing {
@@ -28,19 +27,6 @@ class NoPictures : public PictureStore {
   Picture LoadFromMemory(const unsigned char*, size_t) override { Raise(ErrorNumber::InvalidPicture); }
   void Prefetch(const std::vector<std::string>& paths) override { hints.push_back(paths); }
   std::vector<std::vector<std::string>> hints;  // every Prefetch, in order
-};
-
-class MemorySettings : public SettingsStore {
- public:
-  std::string GetSetting(const std::string&, const std::string&, const std::string& key,
-                         const std::string& def) override {
-    auto found = values.find(key);
-    return found == values.end() ? def : found->second;
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string& key, const std::string& value) override {
-    values[key] = value;
-  }
-  std::map<std::string, std::string> values;
 };
 
 // A temporary folder that is a drive of its own.
