@@ -13,11 +13,16 @@ void RefuseBroken(const std::string& why) { Raise(ErrorNumber::InvalidPicture, "
 void RefuseTooLarge(const std::string& why) { Raise(ErrorNumber::OutOfMemory, "picture too large: " + why); }
 
 uint64_t PixelBudget() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  uint64_t bytes = (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize) : (uint64_t(4) << 30);
-  // QImage rows are addressed with int; keep every side and the total sane.
-  return std::min<uint64_t>(bytes / 2 / 4, uint64_t(1) << 31);
+  // Asked of the system once: every load checks it, some several times.
+  static const uint64_t budget = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const uint64_t bytes =
+        (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize) : (uint64_t(4) << 30);
+    // QImage rows are addressed with int; keep every side and the total sane.
+    return std::min<uint64_t>(bytes / 2 / 4, uint64_t(1) << 31);
+  }();
+  return budget;
 }
 
 void CheckPixelBudget(int64_t width, int64_t height) {
@@ -42,15 +47,18 @@ QImage NewImage(int width, int height, QImage::Format format) {
   return image;
 }
 
-QImage FinishImage(QImage argb) {
-  bool opaque = true;
-  for (int y = 0; y < argb.height() && opaque; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) {
-      if (qAlpha(row[x]) != 255) { opaque = false; break; }
+bool IsOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) != 255) return false;
     }
   }
-  if (opaque) {
+  return true;
+}
+
+QImage FinishImage(QImage argb) {
+  if (IsOpaque(argb)) {
     argb.reinterpretAsFormat(QImage::Format_RGB32);
   } else {
     argb.convertTo(QImage::Format_ARGB32_Premultiplied);

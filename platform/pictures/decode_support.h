@@ -54,6 +54,9 @@ void CheckPixelBudget(int64_t width, int64_t height);
 // allocation fails anyway.
 QImage NewImage(int width, int height, QImage::Format format);
 
+// True when no pixel of a 32-bit image has an alpha below 255.
+bool IsOpaque(const QImage& image);
+
 // Turns a decoded ARGB32 image into the format we paint: RGB32 when every
 // pixel is opaque, premultiplied ARGB otherwise. Works in place.
 QImage FinishImage(QImage argb);

@@ -276,9 +276,9 @@ QImage DecodeDib(Bytes dib, const DibOptions& options) {
     if (uint64_t(h.width) * uint64_t(h.height) > uint64_t(bits.size) * 1024 + 65536)
       RefuseBroken("RLE data too short for the claimed size");
   }
-  if (h.width > 0x7fffff || h.height > 0x7fffff) RefuseTooLarge("side too long");
-  QImage image = NewImage(int(std::min<int64_t>(h.width, INT32_MAX)), int(std::min<int64_t>(h.height, INT32_MAX)),
-                          QImage::Format_ARGB32);
+  // Both sides are positive and fit an int here; NewImage refuses the
+  // ones too long.
+  QImage image = NewImage(int(h.width), int(h.height), QImage::Format_ARGB32);
   if (rle) {
     DecodeRle(bits, h, palette, image);
   } else {
@@ -290,13 +290,7 @@ QImage DecodeDib(Bytes dib, const DibOptions& options) {
     // shown opaque rather than refused, as icon writers often skip it.
     const uint64_t maskStride = ((uint64_t(h.width) + 31) / 32) * 4;
     const uint64_t colourBytes = stride * uint64_t(h.height);
-    bool hasAlpha = false;
-    if (h.bitCount == 32) {
-      for (int y = 0; y < image.height() && !hasAlpha; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) if (qAlpha(row[x]) != 255) { hasAlpha = true; break; }
-      }
-    }
+    const bool hasAlpha = h.bitCount == 32 && !IsOpaque(image);
     if (!hasAlpha && !rle && bits.Has(size_t(colourBytes), size_t(maskStride * uint64_t(h.height)))) {
       const uint8_t* mask = bits.data + colourBytes;
       for (int y = 0; y < image.height(); ++y) {

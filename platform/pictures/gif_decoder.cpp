@@ -11,7 +11,8 @@ struct Palette {
   bool present = false;
 };
 
-Palette ReadColourTable(Bytes file, size_t at, int sizeBits) {
+// Reads the table at `at` and moves `at` past it.
+Palette ReadColourTable(Bytes file, size_t& at, int sizeBits) {
   Palette palette;
   const size_t count = size_t(1) << (sizeBits + 1);
   file.Need(at, 3 * count, "short colour table");
@@ -21,6 +22,7 @@ Palette ReadColourTable(Bytes file, size_t at, int sizeBits) {
     palette.colours[i] = qRgb(p[0], p[1], p[2]);
   }
   palette.present = true;
+  at += 3 * count;
   return palette;
 }
 
@@ -114,10 +116,7 @@ QImage DecodeGif(Bytes file) {
   const uint8_t screenFlags = file.U8(10);
   size_t at = 13;
   Palette global;
-  if (screenFlags & 0x80) {
-    global = ReadColourTable(file, at, screenFlags & 7);
-    at += 3 * (size_t(1) << ((screenFlags & 7) + 1));
-  }
+  if (screenFlags & 0x80) global = ReadColourTable(file, at, screenFlags & 7);
   int transparentIndex = -1;
   while (true) {
     const uint8_t introducer = file.U8(at++);
@@ -138,10 +137,7 @@ QImage DecodeGif(Bytes file) {
     const uint8_t flags = file.U8(at + 8);
     at += 9;
     Palette palette = global;
-    if (flags & 0x80) {
-      palette = ReadColourTable(file, at, flags & 7);
-      at += 3 * (size_t(1) << ((flags & 7) + 1));
-    }
+    if (flags & 0x80) palette = ReadColourTable(file, at, flags & 7);
     if (!palette.present) {
       // No colour table at all: show the indices as greys.
       for (int i = 0; i < 256; ++i) palette.colours[i] = qRgb(i, i, i);

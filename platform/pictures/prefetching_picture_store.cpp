@@ -36,8 +36,7 @@ Picture PrefetchingPictureStore::Load(const std::string& path) {
     auto found = slots_.find(path);
     if (found != slots_.end() && found->second.state == State::Queued) {
       // Not started: decoding it here is sooner than waiting behind the others.
-      queue_.erase(std::remove(queue_.begin(), queue_.end(), path), queue_.end());
-      slots_.erase(found);
+      Drop(found);
     } else if (found != slots_.end()) {
       // Started already: waiting costs less than decoding it twice.
       changed_.wait(lock, [&] {
@@ -70,7 +69,7 @@ Picture PrefetchingPictureStore::Load(const std::string& path) {
 void PrefetchingPictureStore::Keep(const std::string& path, const FileStamp& stamp, const Picture& picture) {
   if (slots_.count(path)) return;
   if (slots_.size() >= budget_.pictures && !MakeRoom({})) return;
-  slots_[path] = Slot{State::Ready, stamp, picture, BytesOf(picture), ++clock_};
+  slots_[path] = Slot{State::Ready, stamp, picture, ++clock_};
   KeepWithinBytes();
 }
 
@@ -96,13 +95,13 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
         slot.lastUse = std::max(slot.lastUse, use);
         if (slot.state == State::Ready && StampOf(path) != std::optional<FileStamp>(slot.stamp)) {
           dropped_.push_back(std::move(slot.picture));  // the workers start just below
-          slot = Slot{State::Queued, {}, {}, 0, slot.lastUse};  // changed on disk: decode it again
+          slot = Slot{State::Queued, {}, {}, slot.lastUse};  // changed on disk: decode it again
         }
         if (slot.state == State::Queued) queue_.push_back(path);
         continue;
       }
       if (slots_.size() >= budget_.pictures && !MakeRoom(paths)) continue;
-      slots_[path] = Slot{State::Queued, {}, {}, 0, use};
+      slots_[path] = Slot{State::Queued, {}, {}, use};
       queue_.push_back(path);
     }
   }
@@ -116,13 +115,13 @@ bool PrefetchingPictureStore::MakeRoom(const std::vector<std::string>& keep) {
     if (victim == slots_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
   }
   if (victim == slots_.end()) return false;
-  if (victim->second.state == State::Queued)
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), victim->first), queue_.end());
   Drop(victim);
   return true;
 }
 
 void PrefetchingPictureStore::Drop(std::map<std::string, Slot>::iterator slot) {
+  if (slot->second.state == State::Queued)
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), slot->first), queue_.end());
   if (!slot->second.picture.IsEmpty()) {
     dropped_.push_back(std::move(slot->second.picture));
     StartWorkers();
@@ -143,7 +142,7 @@ void PrefetchingPictureStore::KeepWithinBytes() {
     auto oldest = slots_.end();
     for (auto it = slots_.begin(); it != slots_.end(); ++it) {
       if (it->second.state != State::Ready) continue;
-      held += it->second.bytes;
+      held += BytesOf(it->second.picture);
       if (oldest == slots_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
     if (held <= budget_.bytes || oldest == slots_.end()) return;
@@ -198,7 +197,6 @@ void PrefetchingPictureStore::Finish(const std::string& path, std::optional<File
   Slot& slot = found->second;
   slot.state = State::Ready;
   slot.stamp = *stamp;
-  slot.bytes = BytesOf(*picture);
   slot.picture = std::move(*picture);
   KeepWithinBytes();
 }
@@ -213,7 +211,7 @@ uint64_t PrefetchingPictureStore::HeldBytes() const {
   Lock lock(mutex_);
   uint64_t held = 0;
   for (const auto& [path, slot] : slots_)
-    if (slot.state == State::Ready) held += slot.bytes;
+    if (slot.state == State::Ready) held += BytesOf(slot.picture);
   return held;
 }
 

@@ -59,7 +59,6 @@ class PrefetchingPictureStore : public PictureStore {
     State state = State::Queued;
     FileStamp stamp;
     Picture picture;
-    uint64_t bytes = 0;
     uint64_t lastUse = 0;
   };
   using Lock = std::unique_lock<std::mutex>;
@@ -71,8 +70,9 @@ class PrefetchingPictureStore : public PictureStore {
   bool MakeRoom(const std::vector<std::string>& keep);
   void KeepWithinBytes();
   void Keep(const std::string& path, const FileStamp& stamp, const Picture& picture);
-  // Drops a slot; its pixels are given back by a worker, since unmapping a
-  // large picture takes milliseconds the user-interface thread should not spend.
+  // Drops a slot, and its path from the queue when not started; its pixels
+  // are given back by a worker, since unmapping a large picture takes
+  // milliseconds the user-interface thread should not spend.
   void Drop(std::map<std::string, Slot>::iterator slot);
   void StartWorkers();
 

@@ -251,14 +251,12 @@ class Player {
   }
 
   void AddObject(GdiObject object) {
-    size_t index;
     if (!free_.empty()) {
-      index = *free_.begin();
+      const size_t index = *free_.begin();
       free_.erase(free_.begin());
       objects_[index] = std::move(object);
     } else {
       if (objects_.size() >= 65535) return;
-      index = objects_.size();
       objects_.emplace_back(std::move(object));
     }
   }
@@ -623,12 +621,7 @@ RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel) {
     Player player(painter, frame, image.size());
     player.Play(file, frame.recordsOffset);
   }
-  bool opaque = true;
-  for (int y = 0; y < image.height() && opaque; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) if (qAlpha(row[x]) != 255) { opaque = false; break; }
-  }
-  if (opaque) image.reinterpretAsFormat(QImage::Format_RGB32);
+  if (IsOpaque(image)) image.reinterpretAsFormat(QImage::Format_RGB32);
   result.image = std::move(image);
   return result;
 }
