@@ -51,7 +51,6 @@ class HeadlessBackend : public Backend {
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
   Menu* OpenPopup() const { return popup_; }
-  Form* OpenPopupForm() const { return popupForm_; }
   void ClosePopup() { popup_ = nullptr, popupForm_ = nullptr; }
 
   // Backend.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/color_mapping.h"
@@ -194,7 +193,6 @@ void FormWindow::ApplyVisibility() {
     }
     if (!isVisible()) {
       MakePeers();
-      ApplyIcon();  // a Form_Load may have set it
       show();
       if (form_->Rt().ActiveForm() == form_) Activated();
     }

@@ -21,7 +21,6 @@ namespace pictavo::qt {
 class FormWindowHost {
  public:
   virtual ~FormWindowHost() = default;
-  virtual ScreenMetrics ScreenSize() = 0;
   virtual FrameMetrics FrameSize() = 0;
   // A window was shown, hidden, moved or resized.
   virtual void WindowsChanged() = 0;

@@ -8,16 +8,6 @@
 #include "platform/runtime/user_input.h"
 
 namespace pictavo::qt {
-namespace {
-
-std::string LastComponentOf(const std::string& path) {
-  if (path.size() <= 1) return path;
-  std::string trimmed = path.back() == kPathSeparator ? path.substr(0, path.size() - 1) : path;
-  const size_t slash = trimmed.rfind(kPathSeparator);
-  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
-}  // namespace
 
 // ---- files ----
 
@@ -96,13 +86,11 @@ void DirListPeer::Fill() {
   const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
   // The run time numbers the folders above the open one -n .. -1.
-  int ancestors = 0;
-  while (!list_.List(-(ancestors + 1)).empty()) ++ancestors;
-  firstIndex_ = -ancestors;
+  firstIndex_ = list_.FirstIndex();
   QTreeWidgetItem* parent = nullptr;
   for (int index = firstIndex_; index < 0; ++index) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(LastComponentOf(list_.List(index))));
+    item->setText(0, QString::fromStdString(list_.EntryText(index)));
     item->setIcon(0, open);
     item->setSizeHint(0, QSize(0, kListRowPixels));
     entries_.push_back(item);
@@ -110,7 +98,7 @@ void DirListPeer::Fill() {
   }
   for (int index = 0; index < list_.ListCount(); ++index) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(LastComponentOf(list_.List(index))));
+    item->setText(0, QString::fromStdString(list_.EntryText(index)));
     item->setIcon(0, closed);
     item->setSizeHint(0, QSize(0, kListRowPixels));
     entries_.push_back(item);

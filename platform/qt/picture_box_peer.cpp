@@ -1,12 +1,10 @@
 #include "platform/qt/picture_box_peer.h"
 
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/color_mapping.h"
-#include "platform/runtime/user_input.h"
 
 namespace pictavo::qt {
 

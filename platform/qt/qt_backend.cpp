@@ -80,7 +80,7 @@ QtBackend::~QtBackend() {
 void QtBackend::Attach(Runtime& runtime) {
   runtime_ = &runtime;
   input_ = std::make_unique<UserInput>(runtime);
-  context_ = std::make_unique<PeerContext>(PeerContext{runtime, *input_, screen_.twipsPerPixel});
+  context_ = std::make_unique<PeerContext>(PeerContext{*input_, screen_.twipsPerPixel});
   router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
   qApp->installEventFilter(router_.get());
 }

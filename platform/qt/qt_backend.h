@@ -73,7 +73,6 @@ class QtBackend : public Backend, public FormWindowHost {
   void ProgramEnded() override;
 
   // FormWindowHost.
-  ScreenMetrics ScreenSize() override { return Screen(); }
   FrameMetrics FrameSize() override { return Frame(); }
   void WindowsChanged() override;
 

@@ -14,7 +14,6 @@ class Event {
     handler_ = [owner, handler](Args... args) { (owner->*handler)(args...); };
   }
   void Connect(std::function<void(Args...)> handler) { handler_ = std::move(handler); }
-  bool IsConnected() const { return static_cast<bool>(handler_); }
   void Raise(Args... args) const {
     if (handler_) handler_(args...);
   }

@@ -21,6 +21,16 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return EndsWithSeparator(folder) ? folder + name : folder + kPathSeparator + name;
 }
 
+std::string FolderOnVolume(const std::string& folder, const Volume& volume) {
+  return folder + kPathSeparator == volume.root || folder == volume.root ? volume.root : folder;
+}
+
+std::string FolderAsHeld(FileSystem& files, const std::string& path) {
+  const std::string folder = NormalizePath(path);
+  const std::optional<Volume> volume = files.VolumeOf(folder);
+  return volume ? FolderOnVolume(folder, *volume) : folder;
+}
+
 std::string NormalizePath(const std::string& path) {
   std::vector<std::string> parts;
   size_t i = 0;

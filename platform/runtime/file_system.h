@@ -44,5 +44,10 @@ class FileSystem {
 std::string NormalizePath(const std::string& path);  // absolute, no "." or "..", no doubled separators
 std::string JoinPath(const std::string& folder, const std::string& name);
 bool EndsWithSeparator(const std::string& path);
+// A normalised folder as the lists hold it: the volume's root keeps its
+// closing separator, any other folder has none.
+std::string FolderOnVolume(const std::string& folder, const Volume& volume);
+// The same for a path on whichever volume holds it; on no volume it stays normalised.
+std::string FolderAsHeld(FileSystem& files, const std::string& path);
 
 }  // namespace pictavo

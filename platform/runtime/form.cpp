@@ -27,6 +27,11 @@ void Form::SetCaption(const std::string& v) {
   Changed(Aspect::Caption);
 }
 
+void Form::SetIcon(const Picture& v) {
+  icon_ = v;
+  Changed(Aspect::Picture);
+}
+
 void Form::SetBackColor(Color v) {
   if (backColor_ == v) return;
   backColor_ = v;
@@ -52,10 +57,8 @@ float Form::FrameSide() const {
 float Form::FrameTop() const {
   if (borderStyle_ == 0) return 0;
   const FrameMetrics metrics = runtime_.Platform().Frame();
-  const bool menuBar = std::any_of(controls_.begin(), controls_.end(), [](Control* c) {
-    const auto* menu = dynamic_cast<Menu*>(c);
-    return menu && !menu->ParentMenu() && menu->Visible();
-  });
+  const std::vector<Menu*> menus = TopMenus();
+  const bool menuBar = std::any_of(menus.begin(), menus.end(), [](const Menu* menu) { return menu->Visible(); });
   return (metrics.border + metrics.caption + (menuBar ? metrics.menuBar : 0)) * runtime_.TwipsPerPixel();
 }
 
@@ -109,7 +112,7 @@ void Form::SetShownState(bool visible, bool modal) {
 }
 
 void Form::Show(ShowMode mode) {
-  if (runtime_.Ended()) throw ProgramEnded{};
+  runtime_.CheckEnded();
   if (!everShown_) {
     everShown_ = true;
     if (startUpPosition_ == 2) {
@@ -147,7 +150,7 @@ void Form::FocusControl(Control* control) {
 
 void Form::PopupMenu(Menu& menu) {
   runtime_.Platform().ShowPopup(*this, menu);
-  if (runtime_.Ended()) throw ProgramEnded{};
+  runtime_.CheckEnded();
 }
 
 Control* Form::FindControl(std::string_view name) const {

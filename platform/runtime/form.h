@@ -48,7 +48,7 @@ class Form {
   int StartUpPosition() const { return startUpPosition_; }  // 0 manual, 2 centre screen
   void SetStartUpPosition(int v) { startUpPosition_ = v; }
   const Picture& Icon() const { return icon_; }
-  void SetIcon(const Picture& v) { icon_ = v; }
+  void SetIcon(const Picture& v);
   Color BackColor() const { return backColor_; }
   void SetBackColor(Color v);
   bool KeyPreview() const { return keyPreview_; }
@@ -124,7 +124,6 @@ class Form {
   std::string name_;
   bool loaded_ = false;
   bool everShown_ = false;
-  bool modalShown_ = false;
   std::string caption_;
   int borderStyle_ = 2;
   bool controlBox_ = true, maxButton_ = true, minButton_ = true, showInTaskbar_ = true;

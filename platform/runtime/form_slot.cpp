@@ -11,7 +11,7 @@ FormSlotBase::FormSlotBase(Runtime& runtime, std::string name) : runtime_(runtim
 FormSlotBase::~FormSlotBase() { runtime_.UnregisterSlot(*this); }
 
 Form& FormSlotBase::Reference() {
-  if (runtime_.Ended()) throw ProgramEnded{};
+  runtime_.CheckEnded();
   if (!form_) {
     form_ = Create();
     runtime_.FormLoaded(*form_);

@@ -41,12 +41,7 @@ void Runtime::SetScreenMousePointer(int pointer) {
 
 // Like every folder the program sees: the closing separator only at the root
 // of a drive, wherever the backend found the program.
-std::string Runtime::AppPath() {
-  const std::string folder = NormalizePath(backend_.ProgramFolder());
-  if (const auto volume = Files().VolumeOf(folder); volume && folder + kPathSeparator == volume->root)
-    return volume->root;
-  return folder;
-}
+std::string Runtime::AppPath() { return FolderAsHeld(Files(), backend_.ProgramFolder()); }
 bool Runtime::PrevInstance() { return backend_.PreviousInstance(); }
 
 void Runtime::RegisterSlot(FormSlotBase& slot) { slots_.push_back(&slot); }
@@ -70,7 +65,7 @@ void Runtime::FormLoaded(Form& form) {
 void Runtime::Unload(Form& form) {
   if (!form.loaded_) return;
   form.Unload.Raise();
-  if (ended_) throw ProgramEnded{};
+  CheckEnded();
   form.loaded_ = false;
   if (form.visible_) {
     form.SetShownState(false, false);
@@ -105,13 +100,9 @@ bool Runtime::TakesInput(const Form& form) const {
 
 void Runtime::ShowModal(Form& form) {
   modalStack_.push_back(&form);
-  activeBeforeModal_.push_back(nullptr);
   struct Pop {
     Runtime& rt;
-    ~Pop() {
-      rt.modalStack_.pop_back();
-      rt.activeBeforeModal_.pop_back();
-    }
+    ~Pop() { rt.modalStack_.pop_back(); }
   } pop{*this};
   WaitUntil([&form] { return !form.Visible() || !form.IsLoaded(); });
 }

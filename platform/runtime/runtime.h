@@ -59,11 +59,12 @@ class Runtime {
   // Ends the program: every window goes, no further handler runs.
   [[noreturn]] void End();
   bool Ended() const { return ended_; }
+  // Unwinds when the program ended meanwhile (a handler or a dialog may end it).
+  void CheckEnded() const;
 
   // Runs an event that comes from outside: an error no trap caught ends that
   // handler with the unexpected-error message; the end of the program unwinds.
   void Dispatch(const std::function<void()>& event);
-  bool InEvent() const { return depth_ > 0; }
 
   void MsgBox(const std::string& text, int style);
   void ShowUnexpectedError(int number);
@@ -87,7 +88,6 @@ class Runtime {
   void FormLoaded(Form& form);
   void ShowModal(Form& form);
   void FormHidden(Form& form);
-  void CheckEnded() const;
   void RescheduleTimers();
 
   Backend& backend_;
@@ -96,7 +96,6 @@ class Runtime {
   std::vector<FormSlotBase*> slots_;
   Form* active_ = nullptr;
   std::vector<Form*> modalStack_;
-  std::vector<Form*> activeBeforeModal_;
   std::vector<std::unique_ptr<Form>> unloaded_;  // kept until the outermost event returns
   std::vector<Timer*> timers_;
   bool ended_ = false;

@@ -183,10 +183,7 @@ InputResult UserInput::Scroll(ScrollBar& bar, int64_t value) {
   if (!Accepts(form)) return InputResult::Ignored;
   runtime_.Dispatch([&] {
     Focus(bar);
-    // value is where the bar now stands; StepBy counts from Min towards Max,
-    // which runs downwards on a bar whose Min is the larger number.
-    const int64_t towardsMax = bar.Max() >= bar.Min() ? 1 : -1;
-    bar.StepBy((value - bar.GetValue()) * towardsMax);
+    bar.ScrollTo(value);
   });
   return InputResult::Done;
 }
@@ -232,7 +229,5 @@ InputResult UserInput::CloseBox(Form& form) {
   });
   return InputResult::Done;
 }
-
-void UserInput::TimerTick(int64_t now) { runtime_.RunDueTimers(now); }
 
 }  // namespace pictavo

@@ -49,7 +49,6 @@ class UserInput {
   InputResult EditText(TextBox& box, const std::string& text);
   InputResult ChooseMenu(Menu& item);
   InputResult CloseBox(Form& form);
-  void TimerTick(int64_t now);
 
  private:
   bool Accepts(Form& form);

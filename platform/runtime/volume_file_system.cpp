@@ -53,8 +53,7 @@ void VolumeFileSystem::EnsureStarted() {
   started_ = true;
   if (auto volume = VolumeOf(startFolder_)) {
     currentDriveRoot_ = volume->root;
-    currentFolders_[volume->root] =
-        startFolder_ + kPathSeparator == volume->root ? volume->root : startFolder_;
+    currentFolders_[volume->root] = FolderOnVolume(startFolder_, *volume);
   } else {
     currentDriveRoot_ = "/";
   }
@@ -109,8 +108,7 @@ std::string VolumeFileSystem::ResolveFolder(const std::string& path) {
   struct stat info {};
   if (::stat(normal.c_str(), &info) != 0) RaiseForErrno(errno);
   if (!S_ISDIR(info.st_mode)) Raise(ErrorNumber::PathNotFound);
-  // A volume's root keeps its closing separator; any other folder has none.
-  return normal + kPathSeparator == volume.root || normal == volume.root ? volume.root : normal;
+  return FolderOnVolume(normal, volume);
 }
 
 void VolumeFileSystem::ChangeDirectory(const std::string& folder) {

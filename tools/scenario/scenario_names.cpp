@@ -78,10 +78,7 @@ QueryValue ScenarioNames::Name(const std::vector<std::string>& parts, std::optio
 
 // What App.Path will be: the run time's rule, closing separator only at a drive's root.
 std::string ScenarioNames::ProgramFolderBeforeStart() {
-  const std::string folder = NormalizePath(world_.Backend().ProgramFolder());
-  if (const auto volume = world_.Backend().Files().VolumeOf(folder); volume && folder + kPathSeparator == volume->root)
-    return volume->root;
-  return folder;
+  return FolderAsHeld(world_.Backend().Files(), world_.Backend().ProgramFolder());
 }
 
 QueryValue ScenarioNames::SimpleName(const std::string& name) {

@@ -12,7 +12,7 @@ void CommonDialog::Cancelled() const {
 void CommonDialog::ShowColor() {
   int32_t color = color_;
   const bool chosen = Rt().Platform().ColorDialog(color, flags_);
-  if (Rt().Ended()) throw ProgramEnded{};
+  Rt().CheckEnded();
   if (!chosen) return Cancelled();
   color_ = color;
 }
@@ -20,7 +20,7 @@ void CommonDialog::ShowColor() {
 void CommonDialog::ShowSave() {
   std::string name = fileName_;
   const bool chosen = Rt().Platform().SaveDialog(name, filter_, flags_);
-  if (Rt().Ended()) throw ProgramEnded{};
+  Rt().CheckEnded();
   if (!chosen) return Cancelled();
   fileName_ = name;
 }

@@ -98,10 +98,6 @@ bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& 
 
 }  // namespace
 
-bool MatchesPattern(const std::string& name, const std::string& patterns) {
-  return MatchesAnyPattern(name, SplitPatterns(patterns));
-}
-
 void SortNames(std::vector<std::string>& names) {
   // Without regard to case, then byte order. Each name is folded once, and
   // the sort moves indices rather than texts: a folder may hold thousands.
@@ -316,24 +312,31 @@ FileListBox::FileListBox(Form& form, std::string name) : ListControl(form, std::
   path_ = files.CurrentFolder(files.CurrentDrive());
   try {
     path_ = files.ResolveFolder(path_);
-    Fill();
+    unread_ = true;
   } catch (const RuntimeError&) {
-    names_.clear();  // starts empty; the program points it at its folder next
+    // starts empty; the program points it at its folder next
   }
+}
+
+const std::vector<std::string>& FileListBox::Names() const {
+  if (unread_) {
+    unread_ = false;
+    try {
+      names_ = Listing(path_);
+    } catch (const RuntimeError&) {
+      // A start folder that cannot be read leaves the list empty.
+    }
+  }
+  return names_;
 }
 
 void FileListBox::SetPath(const std::string& text) {
   FileSystem& files = Rt().Files();
   const std::string folder = files.ResolveFolder(Absolute(files, text));
   if (folder == path_) return;
-  const std::string previous = path_;
+  names_ = Listing(folder);
+  unread_ = false;
   path_ = folder;
-  try {
-    Fill();
-  } catch (const RuntimeError&) {
-    path_ = previous;
-    throw;
-  }
   index_ = -1;
   Changed(Aspect::Entries);
   PathChange.Raise();
@@ -345,27 +348,28 @@ void FileListBox::SetPattern(const std::string& v) {
   Refresh();
 }
 
-void FileListBox::Fill() {
-  std::vector<std::string> all = Rt().Files().Files(path_);
+std::vector<std::string> FileListBox::Listing(const std::string& folder) const {
+  std::vector<std::string> all = Rt().Files().Files(folder);
   const std::vector<std::string> patterns = SplitPatterns(pattern_);
   std::vector<std::string> matching;
   matching.reserve(all.size());
   for (std::string& name : all)
     if (MatchesAnyPattern(name, patterns)) matching.push_back(std::move(name));
   SortNames(matching);
-  names_ = std::move(matching);
+  return matching;
 }
 
 void FileListBox::Refresh() {
   const std::string selected = FileName();
-  Fill();
+  names_ = Listing(path_);
+  unread_ = false;
   index_ = -1;
   for (int i = 0; i < ListCount(); ++i)
     if (names_[i] == selected) index_ = i;
   Changed(Aspect::Entries);
 }
 
-std::string FileListBox::FileName() const { return index_ >= 0 ? names_[index_] : std::string(); }
+std::string FileListBox::FileName() const { return index_ >= 0 ? Names()[index_] : std::string(); }
 
 void FileListBox::SetListIndex(int index) {
   if (index < -1 || index >= ListCount()) Raise(ErrorNumber::InvalidPropertyValue);
@@ -381,13 +385,13 @@ void FileListBox::HintNeighbours() {
   // next steps. A window unloaded meanwhile, or an ended program, wants none.
   if (index_ < 0 || !Parent().IsLoaded() || Rt().Ended()) return;
   std::vector<std::string> paths;
-  if (index_ + 1 < ListCount()) paths.push_back(JoinPath(path_, names_[index_ + 1]));
-  if (index_ > 0) paths.push_back(JoinPath(path_, names_[index_ - 1]));
+  if (index_ + 1 < ListCount()) paths.push_back(JoinPath(path_, Names()[index_ + 1]));
+  if (index_ > 0) paths.push_back(JoinPath(path_, Names()[index_ - 1]));
   Rt().Platform().Pictures().Prefetch(paths);
 }
 
 std::string FileListBox::List(int index) const {
-  return index >= 0 && index < ListCount() ? names_[index] : std::string();
+  return index >= 0 && index < ListCount() ? Names()[index] : std::string();
 }
 
 bool FileListBox::Selected(int index) const {

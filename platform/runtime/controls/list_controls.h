@@ -21,13 +21,14 @@ class ListControl : public Control {
   void HandleKey(int keyCode, int shift) override;
   // How many entries fit in the list's height.
   int VisibleRows() const;
+  // The index of the first entry, and what an entry shows.
+  virtual int FirstIndex() const { return 0; }
+  virtual std::string EntryText(int index) const = 0;
 
  protected:
-  virtual int FirstIndex() const { return 0; }
   virtual int EntryCount() const = 0;  // entries from FirstIndex() on
   virtual int Highlighted() const = 0;
   virtual void Highlight(int index) = 0;
-  virtual std::string EntryText(int index) const = 0;
 };
 
 class DriveListBox : public ListControl {
@@ -44,6 +45,7 @@ class DriveListBox : public ListControl {
   std::string List(int index) const;
   const Volume& VolumeAt(int index) const { return volumes_.at(index); }
   void Refresh();
+  std::string EntryText(int index) const override { return List(index); }
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
   Event<> Change;
@@ -52,7 +54,6 @@ class DriveListBox : public ListControl {
   int EntryCount() const override { return ListCount(); }
   int Highlighted() const override { return index_; }
   void Highlight(int index) override { SetListIndex(index); }
-  std::string EntryText(int index) const override { return List(index); }
 
  private:
   void LocateDrive();
@@ -79,16 +80,17 @@ class DirListBox : public ListControl {
   void Refresh();
   // A double-click on an entry opens it.
   void OpenEntry(int index);
+  int FirstIndex() const override { return -static_cast<int>(ancestors_.size()); }
+  // An entry shows its folder's own name ("/" shows itself).
+  std::string EntryText(int index) const override;
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
   Event<> Change;
 
  protected:
-  int FirstIndex() const override { return -static_cast<int>(ancestors_.size()); }
   int EntryCount() const override { return static_cast<int>(ancestors_.size() + subfolders_.size()); }
   int Highlighted() const override { return index_; }
   void Highlight(int index) override { SetListIndex(index); }
-  std::string EntryText(int index) const override;
 
  private:
   void Open(const std::string& folder);
@@ -106,10 +108,11 @@ class FileListBox : public ListControl {
 
   const std::string& Path() const { return path_; }
   void SetPath(const std::string& text);  // raises 76, 68
+  // Wildcards * and ? without regard to case, separated by ";".
   const std::string& Pattern() const { return pattern_; }
   void SetPattern(const std::string& v);
   std::string FileName() const;
-  int ListCount() const { return static_cast<int>(names_.size()); }
+  int ListCount() const { return static_cast<int>(Names().size()); }
   int ListIndex() const { return index_; }
   void SetListIndex(int index);  // 380 outside -1 .. ListCount-1
   std::string List(int index) const;
@@ -117,6 +120,7 @@ class FileListBox : public ListControl {
   void SetSelected(int index, bool selected);  // 381 outside the list
   // Reads the folder again; the selected file stays selected when still there.
   void Refresh();
+  std::string EntryText(int index) const override { return List(index); }
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
   Event<> PathChange;
@@ -125,20 +129,22 @@ class FileListBox : public ListControl {
   int EntryCount() const override { return ListCount(); }
   int Highlighted() const override { return index_; }
   void Highlight(int index) override { SetListIndex(index); }
-  std::string EntryText(int index) const override { return List(index); }
 
  private:
-  void Fill();
+  // The folder the list starts in is read when first needed, by a read or a
+  // Refresh: a window's design sets the pattern before anything reads it.
+  const std::vector<std::string>& Names() const;
+  // The folder's files that match the pattern, sorted; raises 76, 68.
+  std::vector<std::string> Listing(const std::string& folder) const;
   // Tells the picture store which files the user may step to next.
   void HintNeighbours();
   std::string path_;
   std::string pattern_ = "*.*";
-  std::vector<std::string> names_;
+  mutable std::vector<std::string> names_;
+  mutable bool unread_ = false;  // the start folder is still to be read; no file is selected then
   int index_ = -1;
 };
 
-// Wildcards * and ? without regard to case; patterns separated by ";".
-bool MatchesPattern(const std::string& name, const std::string& patterns);
 // Names in list order: without regard to case, then byte order.
 void SortNames(std::vector<std::string>& names);
 

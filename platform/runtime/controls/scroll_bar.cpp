@@ -51,10 +51,13 @@ void ScrollBar::SetLargeChange(int32_t v) {
   Changed(Aspect::Range);
 }
 
+void ScrollBar::ScrollTo(int64_t value) {
+  SetValue(static_cast<int32_t>(std::clamp<int64_t>(value, Low(), High())));
+}
+
 void ScrollBar::StepBy(int64_t delta) {
   const int64_t direction = max_ >= min_ ? 1 : -1;
-  const int64_t target = std::clamp<int64_t>(value_ + direction * delta, Low(), High());
-  SetValue(static_cast<int32_t>(target));
+  ScrollTo(value_ + direction * delta);
 }
 
 void ScrollBar::HandleKey(int keyCode, int shift) {

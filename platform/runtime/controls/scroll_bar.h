@@ -32,8 +32,8 @@ class ScrollBar : public Control {
 
   // Arrows step by SmallChange, Page Up and Page Down by LargeChange.
   void HandleKey(int keyCode, int shift) override;
-  // A user's step, clamped to the range.
-  void StepBy(int64_t delta);
+  // Where the user moved the bar to, clamped to the range.
+  void ScrollTo(int64_t value);
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
 
@@ -43,6 +43,8 @@ class ScrollBar : public Control {
   int32_t Low() const { return min_ < max_ ? min_ : max_; }
   int32_t High() const { return min_ < max_ ? max_ : min_; }
   void ClampValue();
+  // A step counts from Min towards Max, downwards on a bar whose Min is the larger number.
+  void StepBy(int64_t delta);
 
   Orientation orientation_;
   int32_t min_ = 0, max_ = 32767, value_ = 0, smallChange_ = 1, largeChange_ = 1;

@@ -20,7 +20,6 @@ class Timer : public Control {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v);
   bool Running() const { return enabled_ && interval_ > 0; }
-  int64_t Due() const { return due_; }
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
 
