@@ -124,12 +124,12 @@ def record(function, words=(), payload=b""):
     return struct.pack("<IH", 3 + len(body) // 2, function) + body
 
 
-def wmf(records, placeable=True):
+def wmf(records, placeable=True, box=(0, 0, 100, 60), units_per_inch=96, objects=8):
     records += record(0)
-    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(records) // 2, 8, 64, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(records) // 2, objects, 64, 0)
     if not placeable:
         return header + records
-    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 100, 60, 96, 0)
+    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, *box, units_per_inch, 0)
     checksum = 0
     for i in range(0, 20, 2):
         checksum ^= struct.unpack_from("<H", head, i)[0]

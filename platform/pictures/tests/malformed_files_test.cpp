@@ -73,11 +73,11 @@ void Report(const std::string& kind, const Tally& t) {
 
 std::vector<std::string> ValidSamples(const std::string& kind) {
   static const std::map<std::string, std::vector<std::string>> kFolders = {
-      {"bmp", {"bmp/bmpsuite/g", "bmp/pillow", "bmp/debian-fp-docs"}},
+      {"bmp", {"bmp/bmpsuite/g", "bmp/pillow", "bmp/made-here"}},
       {"jpeg", {"jpeg/pillow"}},
       {"gif", {"gif/pillow"}},
-      {"ico", {"ico/pillow", "ico/debian"}},
-      {"wmf", {"wmf/libwmf", "wmf/pillow", "wmf/wmf2svg", "wmf/generated-inkscape"}},
+      {"ico", {"ico/pillow", "ico/debian", "ico/made-here"}},
+      {"wmf", {"wmf/made-here", "wmf/pillow", "wmf/wmf2svg", "wmf/generated-inkscape"}},
   };
   std::vector<std::string> files;
   for (const std::string& folder : kFolders.at(kind))
@@ -96,7 +96,6 @@ TEST_P(MalformedFiles, GeneratedPictureVariantsLoadOrAreRefused) {
 }
 
 TEST_P(MalformedFiles, SampleVariantsLoadOrAreRefused) {
-  PICTAVO_REQUIRE_SAMPLES();
   Tally tally;
   for (const std::string& path : ValidSamples(GetParam())) TryAllVariants(ReadBytes(path), path, tally);
   ASSERT_GT(tally.tried, 0);

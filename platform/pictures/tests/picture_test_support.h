@@ -1,12 +1,11 @@
 #pragma once
 // Small helpers the picture tests share: a scratch folder, file bytes,
-// loading with the error number caught, and the shared samples.
+// loading with the error number caught, and the sample files.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,20 +15,16 @@
 
 namespace pictavo::pictures::testing {
 
-// The build's samples folder, or PICTAVO_SAMPLES_DIR from the environment.
-inline std::string SamplesDir() {
-  const char* overridden = std::getenv("PICTAVO_SAMPLES_DIR");
-  return overridden ? overridden : PICTAVO_SAMPLES_DIR;
-}
-inline bool HaveSamples() { return std::filesystem::is_directory(SamplesDir()); }
+// The pictures other programs wrote, and a few of our own, as the
+// repository carries them (tests/data/samples).
+inline std::string SamplesDir() { return PICTAVO_SAMPLES_DIR; }
 
-#define PICTAVO_REQUIRE_SAMPLES() \
-  if (!::pictavo::pictures::testing::HaveSamples()) GTEST_SKIP() << "no samples at " << ::pictavo::pictures::testing::SamplesDir()
-
-// Sorted paths of the files right inside samples/`folder` (no recursion).
+// Sorted paths of the files right inside samples/`folder` (no recursion);
+// a folder that is missing or holds none fails the test that asked.
 inline std::vector<std::string> SampleFiles(const std::string& folder) {
   std::vector<std::string> files;
   const std::filesystem::path dir = std::filesystem::path(SamplesDir()) / folder;
+  EXPECT_TRUE(std::filesystem::is_directory(dir)) << "no samples at " << dir;
   if (!std::filesystem::is_directory(dir)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string ext = entry.path().extension().string();
@@ -37,6 +32,7 @@ inline std::vector<std::string> SampleFiles(const std::string& folder) {
       files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
+  EXPECT_FALSE(files.empty()) << "no samples in " << dir;
   return files;
 }
 

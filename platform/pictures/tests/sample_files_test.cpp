@@ -47,8 +47,9 @@ const SampleCase kSamples[] = {
     {"bmp/bmpsuite/g/rgb32.bmp", 1, 127, 64, 0},
     {"bmp/bmpsuite/g/rgb32bf.bmp", 1, 127, 64, 0},
     {"bmp/bmpsuite/g/rgb32bfdef.bmp", 1, 127, 64, 0},
-    {"bmp/debian-fp-docs/pilrc.bmp", 1, 48, 48, 0},
-    {"bmp/debian-fp-docs/pilrcic.bmp", 1, 32, 32, 0},
+    {"bmp/made-here/pal1-32-colours.bmp", 1, 32, 32, 0},
+    {"bmp/made-here/pal1-48.bmp", 1, 48, 48, 0},
+    {"bmp/made-here/rgb24-embedded-profile.bmp", 1, 24, 16, 0},
     {"bmp/pillow/hopper.bmp", 1, 128, 128, 0},
     {"bmp/pillow/hopper_rle8.bmp", 1, 128, 128, 0},
     {"bmp/pillow/hopper_rle8_grayscale.bmp", 1, 256, 10, 0},
@@ -75,7 +76,7 @@ const SampleCase kSamples[] = {
     {"gif/pillow/transparent_dispose.gif", 1, 3, 1, 0},
     {"gif/pillow/zero_width.gif", 0, 0, 0, 481},
     {"ico/debian/bugcatcher.ico", 3, 16, 16, 0},
-    {"ico/debian/sysinfo.ico", 3, 32, 32, 0},
+    {"ico/made-here/pal4-two-sizes.ico", 3, 32, 32, 0},
     {"ico/pillow/black_and_white.ico", 3, 16, 16, 0},
     {"ico/pillow/decompression_bomb.ico", 0, 0, 0, 481},
     {"ico/pillow/deerstalker.cur", 3, 32, 32, 0},
@@ -108,31 +109,11 @@ const SampleCase kSamples[] = {
     {"jpeg/pillow/pil_sample_rgb.jpg", 1, 100, 100, 0},
     {"jpeg/pillow/truncated_app14.jpg", 1, 100, 100, 0},
     {"jpeg/pillow/truncated_jpeg.jpg", 1, 100, 100, 0},
-    {"wmf/generated-inkscape/car.wmf", 2, 900, 600, 0},
     {"wmf/generated-inkscape/embedded-image.wmf", 2, 300, 200, 0},
-    {"wmf/generated-inkscape/gradient.wmf", 2, 1811, 1269, 0},
-    {"wmf/generated-inkscape/i18n.wmf", 2, 1143, 1092, 0},
     {"wmf/generated-inkscape/jtext.wmf", 2, 400, 200, 0},
-    {"wmf/generated-inkscape/markers.wmf", 2, 378, 378, 0},
-    {"wmf/generated-inkscape/text-on-path.wmf", 2, 807, 1122, 0},
-    {"wmf/generated-inkscape/tiger.wmf", 2, 594, 1122, 0},
-    {"wmf/libwmf/2doorvan.wmf", 2, 318, 116, 0},
-    {"wmf/libwmf/Eg.wmf", 2, 600, 300, 0},
-    {"wmf/libwmf/anim0002.wmf", 2, 395, 364, 0},
-    {"wmf/libwmf/ant.wmf", 2, 211, 137, 0},
-    {"wmf/libwmf/arrow01.wmf", 2, 169, 158, 0},
-    {"wmf/libwmf/cell.wmf", 2, 1055, 817, 0},
-    {"wmf/libwmf/fjftest.wmf", 2, 794, 1123, 0},
-    {"wmf/libwmf/formula1.wmf", 2, 222, 41, 0},
-    {"wmf/libwmf/formula2.wmf", 2, 175, 61, 0},
-    {"wmf/libwmf/formula3.wmf", 2, 656, 58, 0},
-    {"wmf/libwmf/formula4.wmf", 2, 245, 70, 0},
-    {"wmf/libwmf/fulltest.wmf", 2, 1056, 816, 0},
-    {"wmf/libwmf/p0000001.wmf", 2, 320, 119, 0},
-    {"wmf/libwmf/p0000016.wmf", 2, 546, 41, 0},
-    {"wmf/libwmf/sample.wmf", 2, 302, 271, 0},
-    {"wmf/libwmf/sample2.wmf", 2, 300, 129, 0},
-    {"wmf/libwmf/text.wmf", 0, 0, 0, 481},
+    {"wmf/made-here/drawing.wmf", 2, 400, 300, 0},
+    {"wmf/made-here/drawing-no-placeable-header.wmf", 2, 267, 200, 0},
+    {"wmf/made-here/no-header-no-extent.wmf", 0, 0, 0, 481},
     {"wmf/pillow/drawing.wmf", 2, 110, 110, 0},
     {"wmf/wmf2svg/fulltest.wmf", 2, 1056, 816, 0},
     {"wmf/wmf2svg/symbol-font-tables.wmf", 2, 567, 503, 0},
@@ -141,7 +122,6 @@ const SampleCase kSamples[] = {
 class SampleFile : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleFile, LoadsWithItsSizeOrIsRefusedWithItsNumber) {
-  PICTAVO_REQUIRE_SAMPLES();
   const SampleCase c = GetParam();
   const std::string path = SamplesDir() + "/" + c.path;
   if (c.error != 0) {
@@ -183,7 +163,6 @@ std::vector<std::string> BmpSuite(const char* folder) {
 }
 
 TEST(BmpSuite, QuestionableAndBadFilesLoadDeterministicallyOrAreRefused) {
-  PICTAVO_REQUIRE_SAMPLES();
   std::vector<std::string> files = BmpSuite("q");
   const std::vector<std::string> bad = BmpSuite("b");
   files.insert(files.end(), bad.begin(), bad.end());
@@ -203,7 +182,6 @@ TEST(BmpSuite, QuestionableAndBadFilesLoadDeterministicallyOrAreRefused) {
 }
 
 TEST(BmpSuite, ShortFilesAreRefusedNotPaddedWithStaleMemory) {
-  PICTAVO_REQUIRE_SAMPLES();
   for (const char* name : {"b/shortfile.bmp", "b/reallybig.bmp"})
     EXPECT_EQ(LoadFileError(SamplesDir() + "/bmp/bmpsuite/" + name), 481) << name;
 }
@@ -227,7 +205,6 @@ QImage SampleImage(const std::string& relative) {
 }
 
 TEST(JpegSamples, EveryExifOrientationStandsUpright) {
-  PICTAVO_REQUIRE_SAMPLES();
   const QImage upright = SampleImage("jpeg/pillow/hopper.jpg");
   const QImage turned = upright.transformed(QTransform().rotate(90));
   for (int orientation = 2; orientation <= 8; ++orientation) {
@@ -239,12 +216,10 @@ TEST(JpegSamples, EveryExifOrientationStandsUpright) {
 }
 
 TEST(JpegSamples, AdobeCmykLooksLikeItsRgbTwin) {
-  PICTAVO_REQUIRE_SAMPLES();
   EXPECT_LT(MeanDifference(SampleImage("jpeg/pillow/pil_sample_cmyk.jpg"), SampleImage("jpeg/pillow/pil_sample_rgb.jpg")), 12);
 }
 
 TEST(GifSamples, FirstFrameSitsOnTheScreenWithTransparencyAround) {
-  PICTAVO_REQUIRE_SAMPLES();
   // A 50 x 50 first frame at x = 25 on a 75 x 50 screen, green in its middle.
   const QImage image = SampleImage("gif/pillow/first_frame_transparency.gif");
   EXPECT_EQ(qAlpha(image.pixel(5, 25)), 0);
@@ -253,9 +228,8 @@ TEST(GifSamples, FirstFrameSitsOnTheScreenWithTransparencyAround) {
 }
 
 TEST(WmfSamples, FullTestChartLooksLikeItsReferencePicture) {
-  PICTAVO_REQUIRE_SAMPLES();
   QImage reference(QString::fromStdString(SamplesDir() + "/wmf/wmf2svg/fulltest.png"));
-  if (reference.isNull()) GTEST_SKIP() << "no PNG reader";
+  ASSERT_FALSE(reference.isNull()) << "the reference picture did not load";
   // Both on white, so transparent areas compare as the page they stand for.
   auto onWhite = [](const QImage& image) {
     QImage page(image.size(), QImage::Format_RGB32);
