@@ -1,7 +1,7 @@
 #pragma once
-// The previous-instance test: a per-user lock file in the user's run-time
-// folder. The lock names the process that holds it, so a copy that crashed
-// leaves no lock that counts.
+// The previous-instance test: a per-user lock file in the user's private
+// run-time folder. The lock names the process that holds it, so a copy that
+// crashed leaves no lock that counts.
 #include <QLockFile>
 #include <QString>
 #include <memory>
@@ -10,8 +10,9 @@ namespace pictavo::qt {
 
 class InstanceLock {
  public:
+  // An empty path guards nothing: every copy then starts.
   explicit InstanceLock(QString path);
-  // The user's run-time folder's lock for the program.
+  // The lock in the user's private run-time folder; empty when the user has none.
   static QString DefaultPath();
 
   // Takes the lock on the first call and keeps it for the process's life;

@@ -30,7 +30,7 @@ class HelpWindow;
 
 struct QtBackendOptions {
   std::string settingsPath;  // empty: the user's configuration folder
-  QString lockPath;          // empty: the user's run-time folder
+  QString lockPath;          // empty: the user's private run-time folder
   ScreenSaverInhibitor::BusProvider screenSaverBus;  // empty: the session bus
   // A window makes its controls' widgets when it first shows, not when it
   // loads: the windows loaded hidden at the start then cost nothing there.
