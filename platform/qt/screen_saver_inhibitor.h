@@ -2,10 +2,13 @@
 // Holds off the desktop's screen saver through the org.freedesktop.ScreenSaver
 // D-Bus interface while a borderless window covers the screen. Without a
 // session bus or such a service nothing happens and nothing fails.
+//
+// Every bus call runs on a thread of its own: connecting to a session bus
+// that hangs, or a service that never answers, must never hold up the
+// windows. The wish is taken at once; the service's answer comes later.
 #include <QDBusConnection>
-#include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace pictavo::qt {
 
@@ -14,18 +17,21 @@ class ScreenSaverInhibitor {
   using BusProvider = std::function<QDBusConnection()>;
   // bus: the connection to ask (the session bus unless a test gives its own).
   explicit ScreenSaverInhibitor(BusProvider bus = {});
+  // Releases a hold still granted when the bus answers soon; a hung bus is
+  // left to its thread, and the service drops the hold when we are gone.
   ~ScreenSaverInhibitor();
   ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
   ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
 
+  // Returns at once; the calls follow on the bus thread.
   void SetInhibited(bool inhibited);
-  bool Inhibited() const { return cookie_.has_value(); }
+  // True while the service has granted a hold that is not released yet.
+  bool Inhibited() const;
+
+  struct Shared;
 
  private:
-  QDBusConnection Bus() const;
-  BusProvider bus_;
-  std::optional<uint32_t> cookie_;
-  bool wanted_ = false;
+  std::shared_ptr<Shared> shared_;  // also held by the bus thread, which may outlive us
 };
 
 }  // namespace pictavo::qt

@@ -1,10 +1,13 @@
 // The screen saver is held off while a borderless window covers the screen,
 // through a private D-Bus whose service is our stand-in; without the service
-// nothing happens.
+// nothing happens; a bus or a service that hangs holds up nothing.
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "platform/qt/tests/qt_test_world.h"
@@ -19,6 +22,17 @@ QString ReadLine(QProcess& process, int timeoutMs = 5000) {
   return QString::fromUtf8(process.readLine()).trimmed();
 }
 
+// The bus calls run on a thread of their own: a test polls for their outcome.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const QDeadlineTimer deadline(5000);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 class PrivateBus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,17 +43,18 @@ class PrivateBus : public ::testing::Test {
     ASSERT_FALSE(address_.isEmpty());
   }
   void TearDown() override {
+    if (daemon_.state() == QProcess::Running) ::kill(pid_t(daemon_.processId()), SIGCONT);
     for (QProcess* process : {&service_, &daemon_}) {
       process->kill();
       process->waitForFinished();
     }
     QDBusConnection::disconnectFromBus(kName);
   }
-  void StartService() {
+  void StartService(const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", address_);
     service_.setProcessEnvironment(environment);
-    service_.start(FAKE_SCREEN_SAVER, {});
+    service_.start(FAKE_SCREEN_SAVER, arguments);
     ASSERT_EQ(ReadLine(service_), QString("ready"));
   }
   ScreenSaverInhibitor::BusProvider Bus() {
@@ -55,12 +70,43 @@ TEST_F(PrivateBus, InhibitsAndReleasesThroughTheService) {
   StartService();
   ScreenSaverInhibitor inhibitor(Bus());
   inhibitor.SetInhibited(true);
-  EXPECT_TRUE(inhibitor.Inhibited());
   EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +"));
+  EXPECT_TRUE(Eventually([&] { return inhibitor.Inhibited(); }));
   inhibitor.SetInhibited(true);
   inhibitor.SetInhibited(false);
-  EXPECT_FALSE(inhibitor.Inhibited());
   EXPECT_EQ(ReadLine(service_), QString("UnInhibit 7")) << "one inhibit, released once";
+  EXPECT_TRUE(Eventually([&] { return !inhibitor.Inhibited(); }));
+}
+
+TEST_F(PrivateBus, AServiceSlowToAnswerHoldsUpNothingAndItsAnswerCounts) {
+  StartService({"--answer-when-told"});
+  ScreenSaverInhibitor inhibitor(Bus());
+  // Had this call waited for the service, it would still be waiting: the
+  // answer comes only when told below.
+  inhibitor.SetInhibited(true);
+  EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +"));
+  EXPECT_FALSE(inhibitor.Inhibited());
+  service_.write("answer\n");
+  service_.waitForBytesWritten();
+  EXPECT_TRUE(Eventually([&] { return inhibitor.Inhibited(); }));
+  inhibitor.SetInhibited(false);
+  EXPECT_EQ(ReadLine(service_), QString("UnInhibit 7"));
+}
+
+TEST_F(PrivateBus, ABusThatHangsMidCallHoldsUpNeitherTheWishNorTheEnd) {
+  StartService({"--answer-when-told"});
+  {
+    ScreenSaverInhibitor inhibitor(Bus());
+    inhibitor.SetInhibited(true);
+    EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +")) << "the bus thread now waits for the answer";
+    ::kill(pid_t(daemon_.processId()), SIGSTOP);
+    service_.write("answer\n");  // held up in the stopped bus
+    service_.waitForBytesWritten();
+    inhibitor.SetInhibited(false);
+    inhibitor.SetInhibited(true);
+    EXPECT_FALSE(inhibitor.Inhibited());
+  }  // gone while its thread still waits for the bus
+  ::kill(pid_t(daemon_.processId()), SIGCONT);
 }
 
 TEST_F(PrivateBus, WithoutTheServiceNothingFails) {
@@ -87,11 +133,11 @@ TEST_F(PrivateBus, ABorderlessWindowOverTheScreenHoldsItOffWhileShown) {
   cover().Show();
   EXPECT_FALSE(backend.ScreenSaverHeldOff()) << "half the screen is not all of it";
   cover().SetWidth(runtime.ScreenWidth());
-  EXPECT_TRUE(backend.ScreenSaverHeldOff());
   EXPECT_EQ(ReadLine(service_), QString("Inhibit Pictavo 7 +"));
+  EXPECT_TRUE(Eventually([&] { return backend.ScreenSaverHeldOff(); }));
   runtime.Unload(cover());
-  EXPECT_FALSE(backend.ScreenSaverHeldOff());
   EXPECT_EQ(ReadLine(service_), QString("UnInhibit 7"));
+  EXPECT_TRUE(Eventually([&] { return !backend.ScreenSaverHeldOff(); }));
 }
 
 }  // namespace
