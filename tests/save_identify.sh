@@ -6,8 +6,8 @@ set -euo pipefail
 runner=$(realpath "$1")
 if ! command -v identify >/dev/null || ! command -v compare >/dev/null ||
    ! command -v convert >/dev/null; then
-  echo "ImageMagick is missing: skipped"
-  exit 77
+  echo "FAIL: ImageMagick is missing (tools/setup.sh installs it)"
+  exit 1
 fi
 
 work=$(mktemp -d)

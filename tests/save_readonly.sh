@@ -8,8 +8,8 @@ runner=$(realpath "$1")
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   if ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
-    echo "no unprivileged user to run as: skipped"
-    exit 77
+    echo "FAIL: running as root, and no setpriv or user \"nobody\" to run the case as"
+    exit 1
   fi
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 fi

@@ -217,7 +217,12 @@ uint64_t PrefetchingPictureStore::HeldBytes() const {
 
 void PrefetchingPictureStore::WaitUntilIdle() const {
   Lock lock(mutex_);
-  changed_.wait(lock, [&] { return stopping_ || (queue_.empty() && decoding_ == 0 && dropped_.empty()); });
+  changed_.wait(lock, [&] { return Idle(); });
+}
+
+bool PrefetchingPictureStore::WaitUntilIdleFor(std::chrono::milliseconds limit) const {
+  Lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return Idle(); });
 }
 
 }  // namespace pictavo::pictures

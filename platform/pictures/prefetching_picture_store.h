@@ -9,6 +9,7 @@
 // Load, Save, LoadFromMemory and Prefetch are called from one thread (the
 // user-interface thread); the wrapped store's Load must allow calls from
 // several threads at once, and it must outlive this store.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,8 +51,10 @@ class PrefetchingPictureStore : public PictureStore {
   // What is held now: decoded pictures and the bytes of their pixels.
   size_t HeldPictures() const;
   uint64_t HeldBytes() const;
-  // Blocks until no decode is queued or running (for benchmarks and tests).
+  // Blocks until no decode is queued or running (for benchmarks and tests);
+  // the second gives up after `limit`, saying whether it got there.
   void WaitUntilIdle() const;
+  bool WaitUntilIdleFor(std::chrono::milliseconds limit) const;
 
  private:
   enum class State { Queued, Decoding, Ready };
@@ -63,6 +66,8 @@ class PrefetchingPictureStore : public PictureStore {
   };
   using Lock = std::unique_lock<std::mutex>;
 
+  // With the lock held.
+  bool Idle() const { return stopping_ || (queue_.empty() && decoding_ == 0 && dropped_.empty()); }
   void Work();
   void Finish(const std::string& path, std::optional<FileStamp> stamp, std::optional<Picture> picture);
   // Makes room for one more slot by dropping the least recently used one

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace pictavo::faults {
 
 using Clock = std::chrono::steady_clock;
@@ -64,22 +66,8 @@ inline bool ReadFully(int fd, void* buffer, size_t size, Clock::time_point deadl
   return true;
 }
 
-// The child's wait status once it ends, or nothing at the deadline (it still runs).
-inline std::optional<int> WaitForExit(pid_t pid, Clock::time_point deadline) {
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(2ms);
-  }
-}
-
-// Ends a child for good and collects it.
-inline void KillAndReap(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-}
+using test_support::KillAndReap;
+using test_support::WaitForExit;
 
 // Polls a condition until it holds or the deadline passes.
 template <typename Condition>

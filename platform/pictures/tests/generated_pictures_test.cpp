@@ -4,6 +4,7 @@
 #include <QImageWriter>
 
 #include "picture_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -119,12 +120,13 @@ TEST(PictureFiles, MissingFilesAndFoldersHaveTheirOwnNumbers) {
 }
 
 TEST(PictureFiles, UnreadableFileIsPermissionDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("locked.bmp").toStdString();
+  // In a folder anyone may enter, a file no one may read, tried as a user
+  // whom permissions stop.
+  const test_support::FolderAnyoneCanEnter dir;
+  const std::string path = dir.FilePath("locked.bmp");
   WriteSamplePicture(path, "bmp", 4, 4);
   QFile::setPermissions(QString::fromStdString(path), QFileDevice::Permissions());
-  EXPECT_EQ(LoadFileError(path), 70);
+  EXPECT_EQ(test_support::ExitCodeAsUnprivilegedUser([&] { return LoadFileError(path); }), 70);
 }
 
 TEST(PictureStore, FileStoreLoadsAndSavesThroughTheInterface) {

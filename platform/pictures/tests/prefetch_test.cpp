@@ -26,6 +26,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long any wait of these tests may take before it counts as hung.
+constexpr auto kDeadline = 10s;
+
 // Counts the pictures alive that the counting store handed out.
 class CountedData : public PictureData {
  public:
@@ -43,7 +46,9 @@ class CountedData : public PictureData {
 };
 
 // The file store, counting loads per path and holding back the loads of
-// paths whose gate is closed.
+// paths whose gate is closed. A gate left closed past the deadline (a test
+// that failed before opening it) fails the test and lets the load go on, so
+// that the stores waiting for it can end.
 class CountingStore : public PictureStore {
  public:
   Picture Load(const std::string& path) override {
@@ -52,7 +57,8 @@ class CountingStore : public PictureStore {
       ++loads_[path];
       started_.insert(path);
       changed_.notify_all();
-      changed_.wait(lock, [&] { return !closed_.count(path); });
+      if (!changed_.wait_for(lock, kDeadline, [&] { return !closed_.count(path); }))
+        ADD_FAILURE() << path << " was held back past the deadline";
     }
     const Picture picture = files_.Load(path);
     return Picture(picture.Type(), picture.WidthPixels(), picture.HeightPixels(), picture.WidthTwips(),
@@ -76,9 +82,10 @@ class CountingStore : public PictureStore {
     closed_.erase(path);
     changed_.notify_all();
   }
-  void WaitUntilStarted(const std::string& path) {
+  // False when its load has not started by the deadline.
+  [[nodiscard]] bool WaitUntilStarted(const std::string& path) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return started_.count(path) > 0; });
+    return changed_.wait_for(lock, kDeadline, [&] { return started_.count(path) > 0; });
   }
 
   std::atomic<int> alive{0};
@@ -126,7 +133,7 @@ TEST_F(PrefetchTest, APictureDecodedAheadServesWhileItsFileIsUnchanged) {
   const std::string path = Sample("a.bmp", 40, 30);
   PrefetchingPictureStore store(inner_);
   store.Prefetch({path});
-  store.WaitUntilIdle();
+  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
   const pictavo::Picture first = store.Load(path);
   EXPECT_EQ(inner_.Loads(path), 1);
   EXPECT_EQ(first.WidthPixels(), 40);
@@ -168,7 +175,7 @@ TEST_F(PrefetchTest, AChangedFileIsLoadedAsItIsNow) {
     const std::string path = Sample(std::string("changed-") + std::to_string(&c - cases.data()) + ".bmp", 40, 30);
     PrefetchingPictureStore store(inner_);
     store.Prefetch({path});
-    store.WaitUntilIdle();
+    ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
     ASSERT_EQ(store.HeldPictures(), 1u);
     c.change(*this, path);
     if (c.width) {
@@ -195,7 +202,7 @@ TEST_F(PrefetchTest, AFileThatFailsAheadGivesItsOwnErrorWhenReached) {
     SCOPED_TRACE(path);
     PrefetchingPictureStore store(inner_);
     store.Prefetch({path});
-    store.WaitUntilIdle();
+    ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
     EXPECT_EQ(store.HeldPictures(), 0u);
     const auto expected = ErrorOf([&] { plain.Load(path); });
     EXPECT_NE(expected.first, 0);
@@ -226,7 +233,7 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
       for (size_t i = 0; i < paths.size(); ++i) {
         const pictavo::Picture shown = store.Load(paths[i]);
         store.Prefetch({paths[(i + 1) % paths.size()], paths[(i + paths.size() - 1) % paths.size()]});
-        store.WaitUntilIdle();
+        ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
         EXPECT_LE(store.HeldPictures(), c.pictures);
         EXPECT_LE(store.HeldBytes(), c.budget.bytes);
       }
@@ -243,7 +250,7 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
 TEST_F(PrefetchTest, LoadsWithoutHintsKeepToTheBudgetAndGiveBackWhatTheyDrop) {
   PrefetchingPictureStore store(inner_, {.pictures = 3});
   for (int i = 0; i < 8; ++i) store.Load(Sample("l" + std::to_string(i) + ".bmp", 30, 30));
-  store.WaitUntilIdle();
+  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(store.HeldPictures(), 3u);
   EXPECT_EQ(inner_.alive.load(), 3);
 }
@@ -253,8 +260,8 @@ TEST_F(PrefetchTest, ALoadWaitsForTheDecodeInProgressInsteadOfDecodingAgain) {
   PrefetchingPictureStore store(inner_);
   inner_.Close(path);
   store.Prefetch({path});
-  inner_.WaitUntilStarted(path);
-  std::thread release([&] {
+  ASSERT_TRUE(inner_.WaitUntilStarted(path));
+  std::jthread release([&] {
     std::this_thread::sleep_for(50ms);
     inner_.Open(path);
   });
@@ -270,11 +277,11 @@ TEST_F(PrefetchTest, ALoadOfAFileStillQueuedDecodesItAtOnce) {
   PrefetchingPictureStore store(inner_, {.workers = 1});
   inner_.Close(blocker);
   store.Prefetch({blocker, queued});
-  inner_.WaitUntilStarted(blocker);
+  ASSERT_TRUE(inner_.WaitUntilStarted(blocker));
   EXPECT_EQ(store.Load(queued).WidthPixels(), 9);
   EXPECT_EQ(inner_.Loads(queued), 1);
   inner_.Open(blocker);
-  store.WaitUntilIdle();
+  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(inner_.Loads(queued), 1);
 }
 
@@ -283,17 +290,17 @@ TEST_F(PrefetchTest, EndsCleanlyWithDecodesInProgressAndQueued) {
   for (int i = 0; i < 6; ++i) paths.push_back(Sample("e" + std::to_string(i) + ".jpg", 300, 200, "jpeg"));
   const std::string held = paths[0];
   inner_.Close(held);
-  std::thread release;
+  std::jthread release;
   auto ended = std::async(std::launch::async, [&] {
     PrefetchingPictureStore store(inner_);
     store.Prefetch(paths);
-    inner_.WaitUntilStarted(held);
-    release = std::thread([&] {
+    EXPECT_TRUE(inner_.WaitUntilStarted(held));
+    release = std::jthread([&] {
       std::this_thread::sleep_for(20ms);
       inner_.Open(held);
     });
   });
-  ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(ended.wait_for(kDeadline), std::future_status::ready);
   release.join();
   EXPECT_EQ(inner_.alive.load(), 0);
   for (int round = 0; round < 20; ++round) {

@@ -8,6 +8,7 @@
 
 #include "picture_test_support.h"
 #include "platform/pictures/file_io.h"
+#include "tests/support/child_process.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -68,12 +69,13 @@ TEST(SavePicture, FailuresHaveTheirNumbers) {
   const Picture picture = LoadBytes(SampleBytes(dir, "bmp", 3, 3));
   EXPECT_EQ(SaveError(picture, dir.filePath("missing/out.bmp").toStdString()), 76);
   EXPECT_EQ(SaveError(picture, dir.path().toStdString()), 75);
-  if (geteuid() != 0) {
-    QDir(dir.path()).mkdir("locked");
-    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(SaveError(picture, dir.filePath("locked/out.bmp").toStdString()), 70);
-    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
+  // A folder nobody may write, tried as a user whom permissions stop.
+  const test_support::FolderAnyoneCanEnter open;
+  const std::string locked = open.FilePath("locked");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  ::chmod(locked.c_str(), 0555);
+  EXPECT_EQ(test_support::ExitCodeAsUnprivilegedUser([&] { return SaveError(picture, locked + "/out.bmp"); }), 70);
+  EXPECT_FALSE(std::filesystem::exists(locked + "/out.bmp"));
 }
 
 // A new file of three chunks replacing an old one; the write fails at each
@@ -127,9 +129,8 @@ TEST(SavePicture, SaveKilledMidWayLeavesTheOldFileByteForByte) {
       ReplaceFile(target, replacement, dying);
       _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::optional<int> status = test_support::WaitStatusWithin(child);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     EXPECT_EQ(ReadBytes(target), old) << "killed at chunk " << killAt;
   }
   // A save that completes replaces the file.

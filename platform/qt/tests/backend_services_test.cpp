@@ -18,6 +18,7 @@
 #include "platform/qt/mouse_pointer.h"
 #include "platform/qt/tests/qt_test_world.h"
 #include "platform/runtime/controls/timer.h"
+#include "tests/support/child_process.h"
 
 namespace pictavo::qt {
 namespace {
@@ -127,8 +128,7 @@ TEST(BackendServicesTest, TheInstanceLockRefusesASecondCopyButNotACrashedOne) {
     _exit(0);
   }
   ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
+  ASSERT_TRUE(test_support::WaitStatusWithin(child));
   ASSERT_TRUE(QFile::exists(path));
   InstanceLock after(path);
   EXPECT_FALSE(after.AnotherCopyRuns());

@@ -12,6 +12,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/store/tests/temp_folder.h"
+#include "tests/support/child_process.h"
 
 namespace pictavo::store {
 namespace {
@@ -29,9 +30,7 @@ int InChild(Action action) {
     action();
     ::_exit(0);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
+  return test_support::WaitStatusWithin(pid).value_or(-1);
 }
 
 TEST(ReadSettingsFileTest, ReadsRegularFilesOnly) {
