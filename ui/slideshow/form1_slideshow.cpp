@@ -18,6 +18,11 @@ void Form1::Command1_Click() {
     Rt().MsgBox("画像ファイルがありません。", kExclamation);
     return;
   }
+  // The show is watched like any presentation: the file list takes the
+  // keyboard, as a click on a file gives it, so that Esc, the arrows and Space
+  // work while it runs. Left on this button, Esc did nothing and Space pressed
+  // Start once more.
+  File1.SetFocus();
   m_.GetForm2().MnuReStart.SetVisible(true);
   Timer1.SetInterval(ToInt32(LeadingNumber(m_.GetForm4().Text1.Text()) * 1000));
 
