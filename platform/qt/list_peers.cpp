@@ -11,31 +11,45 @@ namespace pictavo::qt {
 
 // ---- files ----
 
+void FileNamesModel::Reset() {
+  beginResetModel();
+  rows_ = list_.ListCount();
+  endResetModel();
+}
+
+QVariant FileNamesModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  switch (role) {
+    case Qt::DisplayRole: return QString::fromStdString(list_.List(index.row()));
+    case Qt::SizeHintRole: return QSize(0, kListRowPixels);
+    default: return {};
+  }
+}
+
 FileListPeer::FileListPeer(FileListBox& list, QWidget* parent, const PeerContext& context)
-    : QListWidget(parent), ControlPeerBase(*this, list, context), list_(list) {
+    : QListView(parent), ControlPeerBase(*this, list, context), list_(list), names_(list, this) {
+  setModel(&names_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void FileListPeer::Update(Aspect aspect) {
   const QSignalBlocker blocker(this);
   switch (aspect) {
     case Aspect::Entries:
-      clear();
-      for (int i = 0; i < list_.ListCount(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(list_.List(i)), this);
-        item->setSizeHint(QSize(0, kListRowPixels));
-      }
+      names_.Reset();
       [[fallthrough]];
     case Aspect::Selection: {
       const int index = list_.ListIndex();
       if (index < 0) {
         clearSelection();
-        setCurrentRow(-1);
+        setCurrentIndex({});
       } else {
-        setCurrentRow(index);
-        scrollToItem(item(index));
+        const QModelIndex current = names_.index(index);
+        setCurrentIndex(current);
+        scrollTo(current);
       }
       break;
     }

@@ -3,8 +3,9 @@
 // selection; a press on an entry is reported (the selection moves as the
 // button goes down), a double-click on a folder opens it, a drive is picked
 // from the drop-down list.
+#include <QAbstractListModel>
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QTreeWidget>
 #include <vector>
 
@@ -16,9 +17,26 @@ namespace pictavo::qt {
 // The height of one entry in pixels, as the run time counts a page.
 constexpr int kListRowPixels = 16;
 
-class FileListPeer : public QListWidget, public ControlPeerBase {
+// The file list's names as the view asks for them: read from the run time's
+// list, row by row, only for the rows on show. A folder of 100,000 files
+// costs no item per name.
+class FileNamesModel : public QAbstractListModel {
+ public:
+  explicit FileNamesModel(const FileListBox& list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+  // The run time's list has new names.
+  void Reset();
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  const FileListBox& list_;
+  int rows_ = 0;  // as of the last reset: the view must see the count change only through one
+};
+
+class FileListPeer : public QListView, public ControlPeerBase {
  public:
   FileListPeer(FileListBox& list, QWidget* parent, const PeerContext& context);
+  const FileNamesModel& Names() const { return names_; }
 
  protected:
   void Update(Aspect aspect) override;
@@ -30,6 +48,7 @@ class FileListPeer : public QListWidget, public ControlPeerBase {
  private:
   int IndexAt(const QPoint& at) const;
   FileListBox& list_;
+  FileNamesModel names_;
 };
 
 // The folders from the root down to the open one, each a level deeper, and

@@ -11,6 +11,7 @@
 #include "tools/bench/listing_figure.h"
 #include "tools/bench/soak_figure.h"
 #include "tools/bench/start_figure.h"
+#include "tools/bench/window_figures.h"
 
 using namespace pictavo::bench;
 
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
   options.pictavoProgram = PICTAVO_PROGRAM;
   options.minimalWindowProgram = PICTAVO_MINIMAL_WINDOW_PROGRAM;
   options.labelWindowProgram = PICTAVO_LABEL_WINDOW_PROGRAM;
+  options.windowFiguresProgram = PICTAVO_WINDOW_FIGURES_PROGRAM;
 #endif
   // Metafile text and icons need the GUI part of Qt, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,6 +48,7 @@ int main(int argc, char* argv[]) {
       PrintFigure(start.startToEnd);
     }
     PrintFigure(MeasureSoak(options));
+    if (!options.windowFiguresProgram.empty()) RelayWindowFigures(options.windowFiguresProgram, options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pictavo-bench: %s\n", error.what());
     return 1;

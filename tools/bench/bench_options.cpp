@@ -9,6 +9,7 @@ BenchOptions QuickOptions(BenchOptions options) {
   options.rounds = 3;
   options.soakWidth = 1500;
   options.soakHeight = 1000;
+  options.hugeFolderFiles = 10000;
   return options;
 }
 

@@ -14,10 +14,12 @@ struct BenchOptions {
   int soakWidth = 6000;
   int soakHeight = 4000;
   int listedFiles = 10000;
+  int hugeFolderFiles = 100000;  // and a tenth of it, for the cost per file
   int stepMilliseconds = 500;  // how often the user steps
   std::string pictavoProgram;  // the desktop program, for the start figure
   std::string minimalWindowProgram;
   std::string labelWindowProgram;
+  std::string windowFiguresProgram;  // the figures in real windows
 };
 
 BenchOptions QuickOptions(BenchOptions options);

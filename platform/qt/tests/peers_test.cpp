@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -213,14 +213,15 @@ TEST(PeersTest, ClicksOnListEntriesSelectAndADoubleClickOpensAFolder) {
   form.Folders.SetPath(world.Folder());
   std::vector<int> clicks;
   form.Files.Click.Connect([&] { clicks.push_back(form.Files.ListIndex()); });
-  auto& files = WidgetOf<QListWidget>(form.Files);
-  ASSERT_EQ(files.count(), 3);
-  EXPECT_EQ(files.item(2)->text(), QString("c.bmp"));
-  EXPECT_EQ(files.currentRow(), -1) << "nothing selected, nothing current";
-  EXPECT_TRUE(files.selectedItems().isEmpty());
-  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(1)).center());
+  auto& files = WidgetOf<QListView>(form.Files);
+  const QAbstractItemModel& names = *files.model();
+  ASSERT_EQ(names.rowCount(), 3);
+  EXPECT_EQ(names.index(2, 0).data().toString(), QString("c.bmp"));
+  EXPECT_EQ(files.currentIndex().row(), -1) << "nothing selected, nothing current";
+  EXPECT_TRUE(files.selectionModel()->selectedIndexes().isEmpty());
+  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualRect(names.index(1, 0)).center());
   EXPECT_EQ(clicks, std::vector<int>{1});
-  EXPECT_EQ(files.currentRow(), 1);
+  EXPECT_EQ(files.currentIndex().row(), 1);
   EXPECT_EQ(form.ActiveControl(), &form.Files);
 
   auto& folders = WidgetOf<QTreeWidget>(form.Folders);
