@@ -11,6 +11,8 @@ Program::~Program() = default;
 
 void Program::Main() { module_->Main(); }
 
+void Program::Open(const std::vector<std::string>& paths) { module_->OpenGiven(paths); }
+
 Module1& Program::Shared() { return *module_; }
 
 std::optional<Value> Program::SharedVariable(const std::string& name) const {

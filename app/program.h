@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/value.h"
 
@@ -25,6 +26,9 @@ class Program {
 
   // Loads the viewer hidden, refuses a second copy, shows the main window.
   void Main();
+  // After Main, or whenever a later start hands them over: opens the first
+  // of these absolute paths, a folder or a picture.
+  void Open(const std::vector<std::string>& paths);
 
   Module1& Shared();
   // TimerSeconds, EndlessFlag, NextSlideIndex, CurrentPictureBox by name, for queries.

@@ -4,16 +4,45 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/qt/font_configuration.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/runtime/runtime.h"
 
+namespace {
+
+std::string WorkingFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string("/") : folder.string();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  using pictavo::app::CommandLine;
+  const CommandLine line =
+      pictavo::app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), WorkingFolder());
+  switch (line.request) {
+    case CommandLine::Request::Help: std::fputs(pictavo::app::UsageText().c_str(), stdout); return 0;
+    case CommandLine::Request::Version: std::fputs(pictavo::app::VersionText().c_str(), stdout); return 0;
+    case CommandLine::Request::UnknownOption:
+      std::fputs(pictavo::app::UnknownOptionText(line.unknown).c_str(), stderr);
+      return 2;
+    case CommandLine::Request::Open: break;
+  }
   pictavo::qt::LoadFontConfiguration();
-  QApplication application(argc, argv);
+  // Qt sees the program's name only: every other word is a file to open,
+  // whatever Qt would have made of it.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));
   QApplication::setDesktopFileName(QStringLiteral("pictavo"));
@@ -28,6 +57,7 @@ int main(int argc, char* argv[]) {
   runtime.Dispatch([&] { program.Main(); });
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
+  runtime.Dispatch([&] { program.Open(line.paths); });
 #ifdef PICTAVO_START_PROBE
   // The start-up benchmark's build of the program: it says so once the shown
   // windows are drawn and leaves without the ending (saving the settings),

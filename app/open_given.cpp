@@ -1,0 +1,113 @@
+// The pictures and folders given at the start, or handed over by a second
+// start: the file selection opened on the folder the way the program's own
+// restore sets it, the lists' change events running, then the file selected
+// in the file list, which presents it as a click there does.
+#include <optional>
+
+#include "app/module1.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/file_system.h"
+#include "ui/file_selection/form1.h"
+
+namespace pictavo::app {
+namespace {
+
+constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.find_last_of(kPathSeparator);
+  return slash == 0 || slash == std::string::npos ? std::string(1, kPathSeparator) : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of(kPathSeparator) + 1); }
+
+// The folder at path as the lists hold it, or nothing when path is no
+// folder; an unreachable drive raises 68.
+std::optional<std::string> FolderAt(FileSystem& files, const std::string& path) {
+  try {
+    return files.ResolveFolder(path);
+  } catch (const RuntimeError& error) {
+    if (error.Number() == ErrorNumber::PathNotFound) return std::nullopt;
+    throw;
+  }
+}
+
+// The folder itself, or the nearest of its parents that exists.
+std::string NearestFolder(FileSystem& files, std::string path) {
+  for (;;) {
+    if (std::optional<std::string> folder = FolderAt(files, path)) return *folder;
+    if (path == std::string(1, kPathSeparator)) Raise(ErrorNumber::PathNotFound);
+    path = ParentOf(path);
+  }
+}
+
+int IndexOf(const FileListBox& list, const std::string& name) {
+  for (int i = 0; i < list.ListCount(); ++i)
+    if (list.List(i) == name) return i;
+  return -1;
+}
+
+bool FolderHolds(FileSystem& files, const std::string& folder, const std::string& name) {
+  for (const std::string& file : files.Files(folder))
+    if (file == name) return true;
+  return false;
+}
+
+}  // namespace
+
+void Module1::OpenGiven(const std::vector<std::string>& paths) {
+  if (paths.empty() || Rt().Ended()) return;
+  // Several files: the first is presented, and its folder is the list.
+  const std::string& path = paths.front();
+  FileSystem& files = Rt().Files();
+  Form1& form1 = GetForm1();
+  // In the order the restore sets them: the drive list follows the folder.
+  const auto openFolder = [&](const std::string& folder) {
+    form1.Dir1.SetPath(folder);
+    form1.File1.SetPath(form1.Dir1.Path());
+    form1.Drive1.SetDrive(form1.Dir1.Path());
+  };
+  // A folder, or a failure, is shown in the file selection, not behind the viewer.
+  const auto openInFileSelection = [&](const std::string& folder) {
+    if (form1.InViewerMode()) ReturnToFileSelection();
+    openFolder(folder);
+  };
+  const std::string name = NameOf(path);
+  try {
+    if (std::optional<std::string> folder = FolderAt(files, path)) {
+      openInFileSelection(*folder);
+      return;
+    }
+    const std::optional<std::string> folder = FolderAt(files, ParentOf(path));
+    if (!folder) {
+      openInFileSelection(NearestFolder(files, ParentOf(path)));
+      Rt().MsgBox(name + "が見つかりません。", kExclamation);
+      return;
+    }
+    openFolder(*folder);
+    const int index = IndexOf(form1.File1, name);
+    if (index < 0) {
+      // Not listed: either no such file, or not one of the kinds the list shows.
+      const bool exists = FolderHolds(files, *folder, name);
+      if (form1.InViewerMode()) ReturnToFileSelection();
+      Rt().MsgBox(exists ? "サポート対象外のファイル形式です。" : name + "が見つかりません。", kExclamation);
+      return;
+    }
+    // As a click there: the list takes the focus, then its selection changes.
+    form1.File1.SetFocus();
+    if (form1.File1.ListIndex() == index)
+      form1.File1.Click.Raise();
+    else
+      form1.File1.SetListIndex(index);
+  } catch (const RuntimeError& error) {
+    switch (error.Number()) {
+      case ErrorNumber::DeviceUnavailable: Rt().MsgBox("ドライブが準備出来ていません！", kExclamation); break;
+      case ErrorNumber::PathNotFound:
+      case ErrorNumber::FileNotFound: Rt().MsgBox(name + "が見つかりません。", kExclamation); break;
+      default: Rt().ShowUnexpectedError(error.Code());
+    }
+  }
+}
+
+}  // namespace pictavo::app
