@@ -9,6 +9,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/settings_store.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_messages.h"
 #include "settings/text_number.h"
 #include "ui/file_selection/form1.h"
 #include "ui/slideshow/form4.h"
@@ -53,6 +54,8 @@ class Restore {
     RunTrapped(steps, [this](const RuntimeError& error, int failedStep) {
       return OnError(error, kSettingOfStep.at(failedStep - 1));
     });
+    // Said now, before the user changes anything in vain; the save then stays silent.
+    if (store_.ReadFailed()) ShowSettingsNotRead(m_.Rt(), store_);
   }
 
  private:

@@ -8,7 +8,8 @@ class Module1;
 
 // A stored folder that cannot be opened falls back to the program's folder
 // without a word; any other value that cannot be restored is reported with
-// its error number and that setting starts from its default.
+// its error number and that setting starts from its default. A store that
+// could not read its values at all says so once: they are not saved either.
 void RestoreSettings(Module1& module, Form1& form1);
 
 }  // namespace pictavo::app

@@ -8,6 +8,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/settings_store.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_messages.h"
 #include "ui/file_selection/form1.h"
 
 namespace pictavo::app {
@@ -15,12 +16,16 @@ namespace pictavo::app {
 using namespace settings_keys;
 
 void SaveSettings(Module1& module, Form1& form1) {
+  SettingsStore& store = module.Rt().Platform().Settings();
+  // The restore has told the user: these values came from the defaults, and
+  // the stored ones are kept for the user to mend.
+  if (store.ReadFailed()) return;
+
   const std::string folder = form1.Dir1.Path();
   const Color color = form1.Shape1.BackColor();
   const int16_t hideCursor = form1.Check1.GetValue();
   const int16_t frame = form1.Check2.GetValue();
 
-  SettingsStore& store = module.Rt().Platform().Settings();
   const auto save = [&store](const char* key, std::string text) {
     return Do([&store, key, text] { store.SaveSetting(kApplication, kSection, key, text); });
   };
@@ -32,12 +37,20 @@ void SaveSettings(Module1& module, Form1& form1) {
       save(kCursor, DecimalText(hideCursor)),
       save(kFrame, DecimalText(frame)),
   };
-  // The program ends after the save whatever happens here: a setting the
-  // store refuses is reported and the others are still written.
-  RunTrapped(steps, [&module](const RuntimeError& error, int) {
-    module.Rt().ShowUnexpectedError(error.Code());
+  // The program ends after the save whatever happens here: the others are
+  // still written. A store that cannot be written refuses every setting the
+  // same way, which is told once; a value the store cannot hold, each time.
+  bool notWritten = false;
+  RunTrapped(steps, [&module, &notWritten](const RuntimeError& error, int) {
+    const ErrorNumber number = error.Number();
+    if (number == ErrorNumber::PermissionDenied || number == ErrorNumber::PathNotFound) {
+      notWritten = true;
+    } else {
+      module.Rt().ShowUnexpectedError(error.Code());
+    }
     return Flow::Next();
   });
+  if (notWritten) ShowSettingsNotSaved(module.Rt(), store);
 }
 
 }  // namespace pictavo::app

@@ -14,6 +14,13 @@ class SettingsStore {
   // and raises RuntimeError.
   virtual void SaveSetting(const std::string& application, const std::string& section,
                            const std::string& key, const std::string& value) = 0;
+  // True once the store found stored values it could not read (no permission,
+  // too large, not a file): every GetSetting gave its default. Such a store
+  // keeps them as they are: from then on SaveSetting raises 70 and writes nothing.
+  virtual bool ReadFailed() const { return false; }
+  // Where the values are kept, as the user would look for them (a file's
+  // path), for messages; empty when there is no such place.
+  virtual std::string Location() const { return {}; }
 };
 
 }  // namespace pictavo

@@ -11,10 +11,21 @@ namespace pictavo {
 IniSettingsStore::IniSettingsStore(std::string filePath, store::SaveStageHook saveHook)
     : filePath_(std::move(filePath)), saveHook_(std::move(saveHook)) {}
 
+std::optional<std::string> IniSettingsStore::ReadFile() {
+  if (!tidied_) {
+    tidied_ = true;
+    store::RemoveAbandonedSaves(filePath_);
+  }
+  store::SettingsFileRead read = store::ReadSettingsFile(filePath_);
+  if (read.state == store::FileState::Unreadable) readFailed_ = true;
+  if (read.state != store::FileState::Read) return std::nullopt;
+  return std::move(read.bytes);
+}
+
 std::string IniSettingsStore::GetSetting(const std::string& /*application*/,
                                          const std::string& section, const std::string& key,
                                          const std::string& defaultValue) {
-  const std::optional<std::string> bytes = store::ReadSettingsFile(filePath_);
+  const std::optional<std::string> bytes = ReadFile();
   if (!bytes) return defaultValue;
   return ini::IniDocument::Parse(*bytes).Find(section, key).value_or(defaultValue);
 }
@@ -28,8 +39,11 @@ void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std
   if (ini::IniDocument::EntryLine(key, value).size() > ini::kMaxLineBytes) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is too long");
   }
-  ini::IniDocument document =
-      ini::IniDocument::Parse(store::ReadSettingsFile(filePath_).value_or(std::string()));
+  const std::optional<std::string> bytes = ReadFile();
+  // Writing now would put the program's values (defaults, most likely) over
+  // settings the user still has and may mend.
+  if (readFailed_) Raise(ErrorNumber::PermissionDenied, "settings file " + filePath_ + " could not be read: kept as it is");
+  ini::IniDocument document = ini::IniDocument::Parse(bytes.value_or(std::string()));
   document.Set(section, key, value);
   store::ReplaceFileAtomically(filePath_, document.Serialize(), saveHook_);
 }

@@ -1,6 +1,8 @@
 #include "platform/store/settings_file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,25 @@ std::string ParentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save's temporary file is ".NAME.saving-" and six letters or digits: a
+// name of its own, so that tidying up never takes a file of the user's.
+std::string TempPrefix(const std::string& target) { return "." + FileName(target) + ".saving-"; }
+constexpr size_t kTempRandomChars = 6;
+
+bool IsTempName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kTempRandomChars || name.substr(0, prefix.size()) != prefix) return false;
+  for (const char c : name.substr(prefix.size())) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
 void MakeFolders(const std::string& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {
@@ -49,25 +70,30 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-// Owns the temporary file until it has been renamed over the target.
+// Owns the temporary file until it has been renamed over the target, and
+// holds a lock on it until then, which tells RemoveAbandonedSaves that this
+// save is still running. The lock lives on a second descriptor, so that the
+// file can be closed (and its close checked) before the rename.
 class TempFile {
  public:
   explicit TempFile(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    path_ = folder + "." + name + ".XXXXXX";
+    const std::string folder = ParentFolder(target);
+    path_ = folder + "/" + TempPrefix(target) + std::string(kTempRandomChars, 'X');
     std::vector<char> pattern(path_.begin(), path_.end());
     pattern.push_back('\0');
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) RaiseWriteError("cannot create a file beside", target, errno);
     path_.assign(pattern.data());
+    lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    // Without a lock the file merely looks abandoned to a tidy-up that cannot lock it either.
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (lockFd_ >= 0) ::close(lockFd_);
   }
 
   int Fd() const { return fd_; }
@@ -77,10 +103,12 @@ class TempFile {
     fd_ = -1;
     if (::close(fd) != 0) RaiseWriteError("cannot write", path_, errno);
   }
+  // The file now has the target's name.
   void Release() { path_.clear(); }
 
  private:
   int fd_ = -1;
+  int lockFd_ = -1;
   std::string path_;
 };
 
@@ -118,11 +146,15 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadSettingsFile(const std::string& path) {
+SettingsFileRead ReadSettingsFile(const std::string& path) {
   // O_NONBLOCK: a pipe put in the file's place must not stall the start.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+  if (fd < 0) {
+    // ENOTDIR: a file where a parent folder should be, so no settings file either.
+    const bool absent = errno == ENOENT || errno == ENOTDIR;
+    return {absent ? FileState::Absent : FileState::Unreadable, {}};
+  }
+  SettingsFileRead read{FileState::Unreadable, {}};
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
       static_cast<unsigned long long>(info.st_size) <= kMaxSettingsFileBytes) {
@@ -143,10 +175,10 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
         break;
       }
     }
-    if (ok) bytes = std::move(data);
+    if (ok) read = {FileState::Read, std::move(data)};
   }
   ::close(fd);
-  return bytes;
+  return read;
 }
 
 void ReplaceFileAtomically(const std::string& requestedPath, std::string_view contents,
@@ -157,6 +189,10 @@ void ReplaceFileAtomically(const std::string& requestedPath, std::string_view co
   };
   const std::string folder = ParentFolder(path);
   MakeFolders(folder);
+  // The user made the file read-only: a rename would replace it all the same.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    RaiseWriteError("cannot write", path, errno);
+  }
 
   TempFile temp(path);
   reach(SaveStage::TempCreated);
@@ -179,6 +215,31 @@ void ReplaceFileAtomically(const std::string& requestedPath, std::string_view co
   temp.Release();
   SyncFolder(folder);
   reach(SaveStage::Renamed);
+}
+
+void RemoveAbandonedSaves(const std::string& requestedPath) {
+  const std::string path = ResolveLink(requestedPath);
+  const std::string prefix = TempPrefix(path);
+  DIR* folder = ::opendir(ParentFolder(path).c_str());
+  if (folder == nullptr) return;
+  const int folderFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsTempName(entry->d_name, prefix)) continue;
+    const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Only a file of this user's that no running save holds, and still the
+    // one that bears the name.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(folder);
 }
 
 }  // namespace pictavo::store

@@ -38,6 +38,7 @@ class MemoryStore : public SettingsStore {
   }
   void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
                    const std::string& value) override {
+    if (readFailed) Raise(ErrorNumber::PermissionDenied);
     if (refused.count(key)) Raise(refused.at(key));
     values[application + "/" + section + "/" + key] = value;
   }
@@ -48,8 +49,13 @@ class MemoryStore : public SettingsStore {
     return found == values.end() ? std::nullopt : std::optional(found->second);
   }
   std::map<std::string, std::string> values;
+  bool ReadFailed() const override { return readFailed; }
+  std::string Location() const override { return location; }
   // Keys whose save fails with that error, as a full or read-only disk does.
   std::map<std::string, ErrorNumber> refused;
+  // As a store whose file the user may not read says; it then refuses every save.
+  bool readFailed = false;
+  std::string location;
 };
 
 inline std::string MakeRoot() {
@@ -59,17 +65,16 @@ inline std::string MakeRoot() {
   return root;
 }
 
-class HeadlessProgram {
+// The whole program over a store and in a root of the caller's, which it
+// leaves as it is: a child process may run it, or a second start follow it.
+class ProgramOver {
  public:
-  HeadlessProgram()
-      : root(MakeRoot()), backend(root + "/app", pictures, store), runtime(backend), input(runtime),
-        program(runtime) {
+  ProgramOver(const std::string& root, SettingsStore& store)
+      : backend(root + "/app", pictures, store), runtime(backend), input(runtime), program(runtime) {
     backend.AddVolume(root + "/");
     backend.AttachRuntime(&runtime);
   }
-  ~HeadlessProgram() { std::filesystem::remove_all(root); }
 
-  std::string Path(const std::string& relative) const { return root + "/" + relative; }
   void Start() {
     runtime.Dispatch([this] { program.Main(); });
   }
@@ -82,13 +87,26 @@ class HeadlessProgram {
     return texts;
   }
 
-  std::string root;
   IconsOnly pictures;
-  MemoryStore store;
   HeadlessBackend backend;
   Runtime runtime;
   UserInput input;
   Program program;
+};
+
+// A fresh root, removed at the end, and the store in memory; made before the
+// program that uses them and gone after it.
+struct RootWithMemoryStore {
+  RootWithMemoryStore() : root(MakeRoot()) {}
+  ~RootWithMemoryStore() { std::filesystem::remove_all(root); }
+  std::string root;
+  MemoryStore store;
+};
+
+class HeadlessProgram : public RootWithMemoryStore, public ProgramOver {
+ public:
+  HeadlessProgram() : ProgramOver(root, store) {}
+  std::string Path(const std::string& relative) const { return root + "/" + relative; }
 };
 
 }  // namespace pictavo::app::testing

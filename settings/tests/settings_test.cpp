@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,68 @@ TEST(Settings, StoredValuesComeBackAndAreSavedAsTheProgramHoldsThem) {
 
 // A setting the store cannot take (a folder name that is no UTF-8 text, a
 // read-only disk) is reported; the other settings are still saved and the
-// program still ends, instead of leaving a window that cannot be closed.
-TEST(Settings, ASaveThatFailsIsReportedAndTheProgramStillEnds) {
-  HeadlessProgram p;
-  p.store.Set("Timer", "10");
-  p.store.refused = {{"Directory", ErrorNumber::InvalidPropertyValue}, {"Loop", ErrorNumber::PermissionDenied}};
-  p.Start();
-  p.Exit();
-  EXPECT_TRUE(p.runtime.Ended());
-  EXPECT_EQ(p.MessageTexts(), (Texts{"予期せぬエラー「380」です。", "予期せぬエラー「70」です。"}));
-  EXPECT_EQ(SavedTexts(p.store), (Texts{"(absent)", " 10", "12632256", "(absent)", "0", "1"}));
+// program still ends, instead of leaving a window that cannot be closed. A
+// store that cannot be written at all is told once, not for every setting.
+TEST(Settings, ASaveThatFailsIsReportedOnceAndTheProgramStillEnds) {
+  const ErrorNumber kDenied = ErrorNumber::PermissionDenied;
+  const ErrorNumber kNoFolder = ErrorNumber::PathNotFound;
+  const char* const kNotSaved = "設定を「/home/u/.config/Pictavo/Pictavo.ini」に保存できませんでした。";
+  const struct {
+    const char* name;
+    std::map<std::string, ErrorNumber> refused;
+    Texts messages;
+    Texts saved;
+  } cases[] = {
+      {"a value it cannot hold and a full disk",
+       {{"Directory", ErrorNumber::InvalidPropertyValue}, {"Loop", kDenied}},
+       {"予期せぬエラー「380」です。", kNotSaved},
+       {"(absent)", " 10", "12632256", "(absent)", "0", "1"}},
+      {"read-only",
+       {{"Directory", kDenied}, {"Timer", kDenied}, {"Color", kDenied}, {"Loop", kDenied}, {"Cursor", kDenied},
+        {"Frame", kDenied}},
+       {kNotSaved},
+       {"(absent)", "10", "(absent)", "(absent)", "(absent)", "(absent)"}},
+      {"no folder to write in",
+       {{"Directory", kNoFolder}, {"Timer", kNoFolder}, {"Color", kDenied}, {"Loop", kNoFolder},
+        {"Cursor", kNoFolder}, {"Frame", kNoFolder}},
+       {kNotSaved},
+       {"(absent)", "10", "(absent)", "(absent)", "(absent)", "(absent)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessProgram p;
+    p.store.Set("Timer", "10");
+    p.store.location = "/home/u/.config/Pictavo/Pictavo.ini";
+    p.store.refused = c.refused;
+    p.Start();
+    p.Exit();
+    EXPECT_TRUE(p.runtime.Ended());
+    EXPECT_EQ(p.MessageTexts(), c.messages);
+    EXPECT_EQ(p.backend.Messages().back().title, "Pictavo");
+    EXPECT_EQ(SavedTexts(p.store), c.saved);
+  }
+}
+
+// Values the store has but cannot read are not known to the program: it says
+// so as it starts, starts from the defaults and, at the end, keeps
+// the stored values as they are rather than write the defaults over them.
+TEST(Settings, AStoreThatCouldNotBeReadIsToldOnceAndNotSavedTo) {
+  for (const std::string location : {"/home/u/.config/Pictavo/Pictavo.ini", ""}) {
+    HeadlessProgram p;
+    p.store.readFailed = true;
+    p.store.location = location;
+    p.Start();
+    const std::string where = location.empty() ? "" : "「" + location + "」";
+    EXPECT_EQ(p.MessageTexts(),
+              Texts{"設定ファイル" + where + "を読み込めませんでした。\r\n既定の設定で起動します。設定は保存されません。"});
+    EXPECT_EQ(p.backend.Messages().front().style, static_cast<int>(MessageStyle::Exclamation));
+    EXPECT_EQ(p.Shared().TimerSeconds, "3");
+    p.Form1Window().Check1.SetValue(1);
+    p.Exit();
+    EXPECT_TRUE(p.runtime.Ended());
+    EXPECT_EQ(p.MessageTexts().size(), 1u) << "the end says nothing more";
+    EXPECT_TRUE(p.store.values.empty());
+  }
 }
 
 TEST(Settings, AnIntervalTheSliderAlreadyShowsIsKeptAsStored) {

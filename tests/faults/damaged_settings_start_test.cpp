@@ -17,7 +17,7 @@
 namespace pictavo::faults {
 namespace {
 
-using app::testing::IconsOnly;
+using app::testing::ProgramOver;
 using app::testing::MakeRoot;
 using Texts = std::vector<std::string>;
 using namespace std::string_literals;
@@ -118,25 +118,19 @@ TEST_P(DamagedSettingsStart, StartsWithWhatCanBeReadAndDefaultsForTheRest) {
   const std::string file = Path("config/Pictavo.ini");
   std::ofstream(file, std::ios::binary) << bytes;
 
-  IconsOnly pictures;
   IniSettingsStore store(file);
-  HeadlessBackend backend(Path("app"), pictures, store);
-  backend.AddVolume(root_ + "/");
-  Runtime runtime(backend);
-  backend.AttachRuntime(&runtime);
-  UserInput input(runtime);
-  app::Program program(runtime);
-  runtime.Dispatch([&] { program.Main(); });
+  ProgramOver p(root_, store);
+  p.Start();
 
-  app::Module1& shared = program.Shared();
+  app::Module1& shared = p.Shared();
   ASSERT_NE(shared.Form1Slot().Loaded(), nullptr);
-  app::Form1& form1 = *shared.Form1Slot().Loaded();
+  app::Form1& form1 = p.Form1Window();
   app::Form4& form4 = shared.GetForm4();
   EXPECT_TRUE(form1.Visible()) << "the program started";
   std::vector<int> errors;
-  for (const MessageRecord& message : backend.Messages()) {
-    const size_t open = message.text.find("「");
-    errors.push_back(open == std::string::npos ? -1 : std::stoi(message.text.substr(open + 3)));
+  for (const std::string& text : p.MessageTexts()) {
+    const size_t open = text.find("「");
+    errors.push_back(open == std::string::npos ? -1 : std::stoi(text.substr(open + 3)));
   }
   EXPECT_EQ(errors, c.start.errors);
 
@@ -153,9 +147,9 @@ TEST_P(DamagedSettingsStart, StartsWithWhatCanBeReadAndDefaultsForTheRest) {
   EXPECT_EQ(form1.Check1.GetValue(), std::stoi(expected[4]));
   EXPECT_EQ(form1.Check2.GetValue(), std::stoi(expected[5]));
 
-  input.ChooseMenu(form1.MnuExit);
-  EXPECT_TRUE(runtime.Ended());
-  EXPECT_EQ(backend.Messages().size(), c.start.errors.size()) << "the save reported an error";
+  p.Exit();
+  EXPECT_TRUE(p.runtime.Ended());
+  EXPECT_EQ(p.MessageTexts().size(), c.start.errors.size()) << "the save reported an error";
   IniSettingsStore reopened(file);
   Texts saved;
   for (const char* key : kKeys) saved.push_back(reopened.GetSetting("Pictavo", "Startup", key, "<absent>"));

@@ -53,16 +53,35 @@ inline std::optional<int> WaitStatusWithin(pid_t pid, Clock::duration limit = 30
   return status;
 }
 
+// The user "nobody" when this process is root, whom permission bits stop;
+// nothing otherwise (this process's own user is stopped by them already).
+// Fails the test when root finds no such user.
+inline const passwd* UnprivilegedUserForRoot() {
+  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (::geteuid() == 0 && nobody == nullptr) ADD_FAILURE() << "running as root, and no user \"nobody\" to run the case as";
+  return nobody;
+}
+
+// Hands `folder` and everything in it to the user ExitCodeAsUnprivilegedUser
+// runs as, so that only the permission bits a test sets stop that user.
+inline void GiveToUnprivilegedUser(const std::string& folder) {
+  const passwd* nobody = UnprivilegedUserForRoot();
+  if (nobody == nullptr) return;
+  auto give = [nobody](const std::filesystem::path& path) {
+    if (::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+      throw std::runtime_error("cannot hand over " + path.string());
+  };
+  give(folder);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) give(entry.path());
+}
+
 // What `body` returns (0 to 255), run in a child process: as the user
 // "nobody" when this process is root, else as this process's own user.
 // -1, with the test failed, when the child could not become that user or did
 // not end by itself.
 inline int ExitCodeAsUnprivilegedUser(const std::function<int()>& body) {
-  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
-  if (::geteuid() == 0 && nobody == nullptr) {
-    ADD_FAILURE() << "running as root, and no user \"nobody\" to run the case as";
-    return -1;
-  }
+  const passwd* nobody = UnprivilegedUserForRoot();
+  if (::geteuid() == 0 && nobody == nullptr) return -1;
   const uid_t uid = nobody ? nobody->pw_uid : 0;
   const gid_t gid = nobody ? nobody->pw_gid : 0;
   const pid_t child = ::fork();

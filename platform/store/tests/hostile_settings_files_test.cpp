@@ -90,6 +90,7 @@ TEST_P(HostileSettingsFileTest, UnreadableKeysAreAbsentAndASaveStillWorks) {
   for (const char* key : kKeys) {
     EXPECT_EQ(store.GetSetting("Pictavo", "Startup", key, kAbsent), expected(key)) << key;
   }
+  EXPECT_FALSE(store.ReadFailed()) << "a file that was read is saved to";
 
   store.SaveSetting("Pictavo", "Startup", "Timer", " 10");
   IniSettingsStore reopened(path);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/errors.h"
@@ -94,18 +96,6 @@ TEST(IniSettingsStoreTest, AFolderThatCannotBeMadeRaisesPathNotFound) {
   EXPECT_EQ(ReadBytes(folder / "config"), "a file where the folder should be");
 }
 
-TEST(IniSettingsStoreTest, AFolderInTheFilesPlaceRaisesPermissionDeniedAndStays) {
-  TempFolder folder;
-  const std::string path = folder / "Pictavo.ini";
-  ::mkdir(path.c_str(), 0755);
-  WriteBytes(path + "/inside", "x");
-  IniSettingsStore store(path);
-  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");
-  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", "4"); }), 70);
-  EXPECT_EQ(ReadBytes(path + "/inside"), "x");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});  // no temporary file left
-}
-
 TEST(IniSettingsStoreTest, AFailedWriteKeepsThePreviousFileByteForByte) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
@@ -133,14 +123,76 @@ TEST(IniSettingsStoreTest, TextThatCannotBeStoredRaisesInvalidValueAndKeepsTheFi
   EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=3\n");
 }
 
-TEST(IniSettingsStoreTest, AnUnreadableFileIsReplacedOnSave) {
+// Whatever stands in the file's place and cannot be read holds settings the
+// program does not know, or is no settings file at all: it is kept as it is,
+// also once it could be read, and every save is refused without writing.
+TEST(IniSettingsStoreTest, WhatCannotBeReadIsNeverWrittenOver) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a folder",
+       [](const std::string& path) {
+         ::mkdir(path.c_str(), 0755);
+         WriteBytes(path + "/inside", "x");
+       }},
+      {"a file beyond the bound",
+       [](const std::string& path) {
+         WriteBytes(path, "[Startup]\nTimer=7\n");
+         std::filesystem::resize_file(path, store::kMaxSettingsFileBytes + 1);  // sparse
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "Pictavo.ini";
+    c.make(path);
+    const auto type = std::filesystem::symlink_status(path).type();
+    IniSettingsStore store(path);
+    EXPECT_FALSE(store.ReadFailed());
+    EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");  // and does not wait for a writer
+    EXPECT_TRUE(store.ReadFailed());
+    EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", "4"); }), 70);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+    if (type == std::filesystem::file_type::regular) {
+      EXPECT_EQ(std::filesystem::file_size(path), store::kMaxSettingsFileBytes + 1);
+      EXPECT_EQ(ReadBytes(path).substr(0, 18), "[Startup]\nTimer=7\n");
+    }
+    if (type == std::filesystem::file_type::directory) {
+      EXPECT_EQ(ReadBytes(path + "/inside"), "x");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});  // no temporary file left
+
+    // Mended meanwhile: the program still holds the defaults, not its values.
+    std::filesystem::remove_all(path);
+    WriteBytes(path, "[Startup]\nTimer=7\n");
+    EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", "3"); }), 70);
+    EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=7\n");
+  }
+}
+
+TEST(IniSettingsStoreTest, AMissingOrNonsenseFileIsNoFailureToRead) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   IniSettingsStore store(path);
-  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");  // does not wait for a writer
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");
+  WriteBytes(path, std::string("\0\xFF\xFE[\x01", 5));
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "3");
+  EXPECT_FALSE(store.ReadFailed());
   store.SaveSetting(kApp, kSection, "Timer", "5");
-  EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=5\n");
+  EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, kSection, "Timer", "3"), "5");
+  EXPECT_EQ(store.Location(), path);
+}
+
+TEST(IniSettingsStoreTest, TheFirstReadTakesAwayWhatAKilledSaveLeft) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  WriteBytes(path, "[Startup]\nTimer=7\n");
+  WriteBytes(folder / ".Pictavo.ini.saving-x1Y2z3", "[Startup]\nTim");
+  IniSettingsStore store(path);
+  EXPECT_EQ(store.GetSetting(kApp, kSection, "Timer", "3"), "7");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
 }
 
 TEST(IniSettingsStoreTest, TheApplicationArgumentDoesNotChooseTheFile) {
