@@ -15,17 +15,15 @@ the output folder for a person to look at.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
-import argparse
 import os
 import struct
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, stripes, write_bmp  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from xvfb_session import Failure, wait_for  # noqa: E402
 
 CLIENT_WIDTH, CLIENT_HEIGHT = 434, 289  # 6510 x 4335 twips at 15 twips a pixel
 FILE_LIST = (28, 32)                     # File1 at 420, 480 twips
@@ -466,46 +464,8 @@ TESTS = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
-    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    # Only this run's pictures, so that an old failure's screenshot misleads no one.
-    for name in os.listdir(args.out):
-        if name.startswith("gui-"):
-            os.remove(os.path.join(args.out, name))
-    started = time.monotonic()
-    try:
-        with XvfbSession(window_manager=args.window_manager) as session:
-            work = os.path.join(session.folder, "work")
-            os.makedirs(work)
-            run = ProgramRun(session, os.path.abspath(args.program), work)
-            run.prepare()
-            run.start()
-            try:
-                for test in TESTS:
-                    begun = time.monotonic()
-                    test(run, args.out)
-                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
-            except Failure as failure:
-                session.save_screenshot(os.path.join(args.out, "gui-failure.png"))
-                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
-                return 1
-            finally:
-                run.stop()
-                with open(os.path.join(work, "program.log")) as log, \
-                        open(os.path.join(args.out, "gui-program.log"), "w") as copy:
-                    copy.write(log.read())
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("all passed in %.1f s" % (time.monotonic() - started))
-    return 0
+    from one_program_run import run_tests  # it builds on this module's ProgramRun
+    return run_tests(__doc__.splitlines()[0], TESTS)
 
 
 if __name__ == "__main__":

@@ -8,15 +8,15 @@ and a timer left running would take it away again at the next tick.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
-import argparse
 import os
 import sys
 import time
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_gui_tests import BACKGROUND_VALUE, ProgramRun, settled_main_window  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from run_gui_tests import BACKGROUND_VALUE, settled_main_window  # noqa: E402
+from one_program_run import run_tests  # noqa: E402
+from xvfb_session import Failure, wait_for  # noqa: E402
 
 START_BUTTON = (204, 240)  # inside Command1 at 2460, 3360 twips
 INTERVAL_SECONDS = 1
@@ -47,43 +47,11 @@ def test_esc_ends_a_show_started_with_the_start_button(run, out):
     holds("the file selection, with the show stopped", run.main_window, 3 * INTERVAL_SECONDS + 0.5)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
-    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    try:
-        with XvfbSession(window_manager=args.window_manager) as session:
-            work = os.path.join(session.folder, "work")
-            os.makedirs(work)
-            run = ProgramRun(session, os.path.abspath(args.program), work)
-            run.prepare()
-            with open(run.settings, "w") as settings:
-                settings.write("[Startup]\nDirectory=%s\nTimer=%d\nLoop=1\nColor=%d\n"
-                               % (run.pictures, INTERVAL_SECONDS, BACKGROUND_VALUE))
-            run.start()
-            try:
-                test_esc_ends_a_show_started_with_the_start_button(run, args.out)
-            except Failure as failure:
-                session.save_screenshot(os.path.join(args.out, "gui-failure.png"))
-                print("FAIL %s" % failure, flush=True)
-                return 1
-            finally:
-                run.stop()
-                with open(os.path.join(work, "program.log")) as log, \
-                        open(os.path.join(args.out, "gui-program.log"), "w") as copy:
-                    copy.write(log.read())
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("passed")
-    return 0
+def write_show_settings(run):
+    with open(run.settings, "w") as settings:
+        settings.write("[Startup]\nDirectory=%s\nTimer=%d\nLoop=1\nColor=%d\n"
+                       % (run.pictures, INTERVAL_SECONDS, BACKGROUND_VALUE))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(__doc__.splitlines()[0], [test_esc_ends_a_show_started_with_the_start_button], write_show_settings))

@@ -1,0 +1,58 @@
+"""The frame of a GUI test script: its arguments, the Xvfb session, one start
+of the program with its own settings, the tests run one after the other on
+it, the screenshot on failure and the program's log kept beside the
+screenshots."""
+import argparse
+import os
+import time
+
+from run_gui_tests import ProgramRun
+from xvfb_session import Failure, Skip, XvfbSession
+
+
+def run_tests(description, tests, write_settings=None):
+    """write_settings(run), when given, writes the settings file before the
+    start; each test(run, out) then drives the program. Returns the exit
+    status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager)."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
+    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    # Only this run's pictures, so that an old failure's screenshot misleads no one.
+    for name in os.listdir(args.out):
+        if name.startswith("gui-"):
+            os.remove(os.path.join(args.out, name))
+    started = time.monotonic()
+    try:
+        with XvfbSession(window_manager=args.window_manager) as session:
+            work = os.path.join(session.folder, "work")
+            os.makedirs(work)
+            run = ProgramRun(session, os.path.abspath(args.program), work)
+            run.prepare()
+            if write_settings:
+                write_settings(run)
+            run.start()
+            try:
+                for test in tests:
+                    begun = time.monotonic()
+                    test(run, args.out)
+                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
+            except Failure as failure:
+                session.save_screenshot(os.path.join(args.out, "gui-failure.png"))
+                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
+                return 1
+            finally:
+                run.stop()
+                with open(os.path.join(work, "program.log")) as log, \
+                        open(os.path.join(args.out, "gui-program.log"), "w") as copy:
+                    copy.write(log.read())
+    except Skip as skip:
+        print("SKIP " + str(skip))
+        return 77
+    except Failure as failure:
+        print("FAIL " + str(failure))
+        return 1
+    print("all passed in %.1f s" % (time.monotonic() - started))
+    return 0
