@@ -13,27 +13,37 @@
 namespace pictavo::pictures {
 namespace {
 
-Picture MakePicture(PictureType type, QImage image, QByteArray original, double twipsPerPixel) {
+struct PixelScale {
+  double twipsPerPixel;  // of one picture pixel
+  double pixelRatio;     // device pixels per layout pixel
+};
+
+Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelScale scale) {
   const int w = image.width(), h = image.height();
-  return Picture(type, w, h, float(w * twipsPerPixel), float(h * twipsPerPixel),
+  image.setDevicePixelRatio(scale.pixelRatio);  // the image is not shared yet: no copy
+  return Picture(type, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
                  std::make_shared<const PictureBits>(std::move(image), std::move(original)));
 }
 
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
-Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel) {
+Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
+  if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
+  const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
   auto original = [&] {
     return owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
   };
   switch (SniffPictureKind(bytes)) {
-    case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes), {}, twipsPerPixel);
-    case PictureKind::Jpeg: return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes), {}, twipsPerPixel);
-    case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes), {}, twipsPerPixel);
-    case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes), original(), twipsPerPixel);
+    case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes), {}, scale);
+    case PictureKind::Jpeg: return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes), {}, scale);
+    case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes), {}, scale);
+    case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes), original(), scale);
     case PictureKind::Wmf: {
-      RenderedMetafile rendered = RenderMetafile(bytes, twipsPerPixel);
-      const int w = std::max(1, int(std::lround(rendered.widthTwips / twipsPerPixel)));
-      const int h = std::max(1, int(std::lround(rendered.heightTwips / twipsPerPixel)));
+      // Drawn at the device's resolution; its size in twips is its own.
+      RenderedMetafile rendered = RenderMetafile(bytes, scale.twipsPerPixel);
+      const int w = std::max(1, int(std::lround(rendered.widthTwips / scale.twipsPerPixel)));
+      const int h = std::max(1, int(std::lround(rendered.heightTwips / scale.twipsPerPixel)));
+      rendered.image.setDevicePixelRatio(pixelRatio);
       return Picture(PictureType::Metafile, w, h, float(rendered.widthTwips), float(rendered.heightTwips),
                      std::make_shared<const PictureBits>(std::move(rendered.image), original()));
     }
@@ -44,14 +54,14 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel) {
 
 }  // namespace
 
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel) {
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio) {
   const QByteArray bytes = ReadWholeFile(path);
   return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel);
+                twipsPerPixel, pixelRatio);
 }
 
-Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel) {
-  return Decode(Bytes{data, data ? size : 0}, QByteArray(), twipsPerPixel);
+Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
+  return Decode(Bytes{data, data ? size : 0}, QByteArray(), twipsPerPixel, pixelRatio);
 }
 
 const QImage& ImageOf(const Picture& picture) {
@@ -70,7 +80,9 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
   }
 }
 
-Picture FilePictureStore::Load(const std::string& path) { return LoadPictureFile(path, twipsPerPixel_); }
+Picture FilePictureStore::Load(const std::string& path) {
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_);
+}
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);
 }

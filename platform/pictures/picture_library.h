@@ -14,10 +14,15 @@ namespace pictavo::pictures {
 // Loads a picture file. Raises 53 (no such file), 76 (no such folder),
 // 70 (permission denied), 75 (not a regular file, read error), 481 (not one
 // of the five kinds, or broken), 7 (too large for memory).
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0);
+// twipsPerPixel is the screen's, in its layout pixels; pixelRatio is the
+// screen's device pixels per layout pixel (2 at a scale of 200 %). Each
+// picture pixel then covers one device pixel: it is twipsPerPixel /
+// pixelRatio twips, and the image carries the ratio for painting.
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
 
 // The same from bytes in memory.
-Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0);
+Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,
+                         double pixelRatio = 1.0);
 
 // A bitmap as a Windows BMP (24 bits, or 32 with alpha), an icon or a
 // metafile as the bytes it was loaded from, whatever the extension. Written
@@ -29,17 +34,23 @@ void SavePictureFile(const Picture& picture, const std::string& path);
 // The pixels to paint: Format_RGB32 when opaque, ARGB32_Premultiplied when
 // transparent; a null image for an empty picture. A metafile is rendered at
 // load, at most 4096 pixels on its longer side (the picture keeps its size).
+// The image's device pixel ratio is the one it was loaded with.
 const QImage& ImageOf(const Picture& picture);
 
+// Pictures from files are shown pixel for pixel on the device (a photo stays
+// sharp on a scaled screen); the program's own icons, from memory, scale with
+// the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  explicit FilePictureStore(double twipsPerPixel = 15.0) : twipsPerPixel_(twipsPerPixel) {}
+  explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0)
+      : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio) {}
   Picture Load(const std::string& path) override;
   void Save(const Picture& picture, const std::string& path) override;
   Picture LoadFromMemory(const unsigned char* data, size_t size) override;
 
  private:
   double twipsPerPixel_;
+  double pixelRatio_;
 };
 
 // For tests and the scenario runner: writes a valid picture of `kind`

@@ -35,6 +35,12 @@ ScreenMetrics MeasureScreen() {
   return metrics;
 }
 
+// Device pixels per layout pixel (2 on a screen scaled to 200 %).
+double MeasurePixelRatio() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+}
+
 // The menu bar's height with the windows' font, so that the model's outer
 // sizes match the real bar.
 FrameMetrics MeasureFrame() {
@@ -51,7 +57,7 @@ std::string StartFolder() { return QDir::currentPath().toStdString(); }
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
       files_(MountTableWatch(), StartFolder(), true),
-      pictures_(screen_.twipsPerPixel),
+      pictures_(screen_.twipsPerPixel, MeasurePixelRatio()),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),

@@ -61,6 +61,32 @@ TEST(GeneratedPicture, TwipsFollowTheTwipsPerPixelAsked) {
   EXPECT_EQ(metafile.HeightPixels(), 40);
 }
 
+TEST(GeneratedPicture, OnAScaledScreenAFileCoversOneDevicePixelAPixelAndTheProgramsIconsScale) {
+  QTemporaryDir dir;
+  const std::string bmp = dir.filePath("b").toStdString(), wmf = dir.filePath("w").toStdString();
+  WriteSamplePicture(bmp, "bmp", 10, 20);
+  WriteSamplePicture(wmf, "wmf", 10, 20);  // 150 x 300 twips by its header
+  const QByteArray iconBytes = SampleBytes(dir, "ico", 32, 32);
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    FilePictureStore store(15.0, ratio);
+    const Picture bitmap = store.Load(bmp);
+    EXPECT_FLOAT_EQ(bitmap.WidthTwips(), float(10 * 15.0 / ratio));
+    EXPECT_FLOAT_EQ(bitmap.HeightTwips(), float(20 * 15.0 / ratio));
+    EXPECT_EQ(ImageOf(bitmap).size(), QSize(10, 20));
+    EXPECT_DOUBLE_EQ(ImageOf(bitmap).devicePixelRatio(), ratio);
+    // A metafile keeps its size and is drawn at the device's resolution.
+    const Picture metafile = store.Load(wmf);
+    EXPECT_FLOAT_EQ(metafile.WidthTwips(), 150.0f);
+    EXPECT_EQ(ImageOf(metafile).size(), QSize(int(std::lround(10 * ratio)), int(std::lround(20 * ratio))));
+    EXPECT_DOUBLE_EQ(ImageOf(metafile).devicePixelRatio(), ratio);
+    const Picture icon =
+        store.LoadFromMemory(reinterpret_cast<const unsigned char*>(iconBytes.constData()), iconBytes.size());
+    EXPECT_FLOAT_EQ(icon.WidthTwips(), 480.0f);
+    EXPECT_DOUBLE_EQ(ImageOf(icon).devicePixelRatio(), 1.0);
+  }
+}
+
 TEST(GeneratedPicture, JpegPixelsAreOpaqueRgb32AsDecoded) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("p.jpg").toStdString();
