@@ -11,11 +11,15 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/qt/font_configuration.h"
+#include "platform/qt/hand_over.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/runtime/runtime.h"
 
 namespace {
+
+// How long a later start tries to reach the running copy (it may be starting too).
+constexpr int kHandOverTimeoutMs = 5000;
 
 std::string WorkingFolder() {
   std::error_code error;
@@ -54,9 +58,20 @@ int main(int argc, char* argv[]) {
   pictavo::Runtime runtime(backend);
   backend.Attach(runtime);
   pictavo::app::Program program(runtime);
+  // A later start with files hands them to the running copy and ends
+  // without a word; without files, or when the copy cannot be reached, Main
+  // refuses it with its message.
+  const QString handOverPath = pictavo::qt::DefaultHandOverPath();
+  if (!line.paths.empty() && backend.PreviousInstance() &&
+      pictavo::qt::HandOver(handOverPath, line.paths, kHandOverTimeoutMs))
+    return 0;
   runtime.Dispatch([&] { program.Main(); });
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
+  pictavo::qt::HandOverServer handOver(handOverPath, [&](std::vector<std::string> paths) {
+    backend.RunWhenIdle([&, paths] { runtime.Dispatch([&] { program.Open(paths); }); });
+  });
+  handOver.Listen();
   runtime.Dispatch([&] { program.Open(line.paths); });
 #ifdef PICTAVO_START_PROBE
   // The start-up benchmark's build of the program: it says so once the shown

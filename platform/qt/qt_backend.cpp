@@ -133,6 +133,21 @@ QWidget* QtBackend::DialogParent() const {
   return nullptr;
 }
 
+void QtBackend::RunWhenIdle(std::function<void()> action) {
+  if (!runtime_ || runtime_->Ended()) return;
+  if (runtime_->HandlingEvent()) {
+    // A message box or a modal window waits inside a handler; after it.
+    QTimer::singleShot(100, qApp, [this, action = std::move(action)]() mutable { RunWhenIdle(std::move(action)); });
+    return;
+  }
+  action();
+  if (runtime_->Ended()) return;
+  if (QWidget* front = DialogParent()) {
+    front->raise();
+    front->activateWindow();
+  }
+}
+
 void QtBackend::MessageBox(const std::string& text, int style, const std::string& title) {
   ShowMessageBox(DialogParent(), text, style, title);
 }

@@ -49,6 +49,10 @@ class QtBackend : public Backend, public FormWindowHost {
   // The window of a loaded form (null when it has none).
   FormWindow* WindowOf(const Form& form) const;
   bool ScreenSaverHeldOff() const { return inhibitor_.Inhibited(); }
+  // Runs what comes from outside the program's windows (files a later start
+  // handed over) once no event is being handled, then brings the program's
+  // window to the front.
+  void RunWhenIdle(std::function<void()> action);
 
   // Backend.
   ScreenMetrics Screen() override;

@@ -65,6 +65,9 @@ class Runtime {
   // Runs an event that comes from outside: an error no trap caught ends that
   // handler with the unexpected-error message; the end of the program unwinds.
   void Dispatch(const std::function<void()>& event);
+  // An event is being handled (a message box or a modal window may be waiting
+  // inside it): what comes from outside waits for its end.
+  bool HandlingEvent() const { return depth_ > 0; }
 
   void MsgBox(const std::string& text, int style);
   void ShowUnexpectedError(int number);

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Pictures named on the command line, in real windows under Xvfb.
+
+`pictavo PICTURE` (a relative path) shows the picture full screen; a second
+`pictavo OTHER` while it runs makes the first copy show OTHER and ends at
+once, without a message; a file:// URI with Japanese characters works the
+same; a missing file gives its message with the file selection open; a
+second `pictavo` alone shows the second-copy message.
+
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+import urllib.parse
+
+sys.dont_write_bytecode = True  # the helpers live in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bitmaps import solid, write_bmp  # noqa: E402
+from run_gui_tests import BACKGROUND_VALUE, CLIENT_WIDTH, ProgramRun  # noqa: E402
+from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+
+JAPANESE_FOLDER, JAPANESE_NAME = "写真 フォルダ", "青い 空.bmp"
+
+
+class CommandLineRun(ProgramRun):
+    def prepare(self):
+        # The settings name another folder: the command line's wins.
+        self.elsewhere = os.path.join(self.work, "elsewhere")
+        os.makedirs(self.elsewhere)
+        os.makedirs(os.path.join(self.pictures, JAPANESE_FOLDER))
+        for name, colour in (("red.bmp", (255, 0, 0)), ("green.bmp", (0, 255, 0)),
+                             (os.path.join(JAPANESE_FOLDER, JAPANESE_NAME), (0, 0, 255))):
+            write_bmp(os.path.join(self.pictures, name), 64, 48, solid(colour))
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+        with open(self.settings, "w") as out:
+            out.write("[Startup]\nDirectory=%s\nFrame=0\nCursor=0\nColor=%d\n" % (self.elsewhere, BACKGROUND_VALUE))
+
+    def start(self, *arguments):
+        self.process = subprocess.Popen([self.program, *arguments], cwd=self.pictures,
+                                        env=self.session.environment(), stdout=self.log, stderr=subprocess.STDOUT)
+        return self.process
+
+    def later_start(self, *arguments):
+        return subprocess.Popen([self.program, *arguments], cwd=self.work, env=self.session.environment(),
+                                stdout=self.log, stderr=subprocess.STDOUT)
+
+    def message_box(self):
+        self.alive()
+        boxes = [w for w in self.session.windows("Pictavo") if w[3] != CLIENT_WIDTH]
+        return boxes[0] if boxes else None
+
+    def close_message(self, box):
+        # Qt gives the message box the keyboard itself.
+        wait_for("the message to have the keyboard", lambda: self.session.xdotool("getwindowfocus", "-f") == box[0])
+        self.session.xdotool("key", "Return")
+        wait_for("the message to close", lambda: self.message_box() is None, timeout=5)
+
+
+def ended_at_once(process, what):
+    wait_for(what + " to end", lambda: process.poll() is not None, timeout=8)
+    if process.returncode != 0:
+        raise Failure("%s ended with status %d" % (what, process.returncode))
+
+
+def test_a_relative_picture_is_shown(run, out):
+    wait_for("the red picture full screen", run.centre_colour_is((255, 0, 0)))
+    run.session.save_screenshot(os.path.join(out, "gui-command-line.png"))
+
+
+def test_a_later_start_hands_its_picture_over(run, out):
+    later = run.later_start(os.path.join(run.pictures, "green.bmp"))
+    try:
+        ended_at_once(later, "the later start")
+        wait_for("the first copy to show the green picture", run.centre_colour_is((0, 255, 0)))
+        if run.message_box():
+            raise Failure("a message was shown")
+    finally:
+        if later.poll() is None:
+            later.kill()
+
+
+def test_a_japanese_file_uri_is_handed_over(run, out):
+    path = os.path.join(run.pictures, JAPANESE_FOLDER, JAPANESE_NAME)
+    uri = "file://" + urllib.parse.quote(path)
+    later = run.later_start(uri)
+    try:
+        ended_at_once(later, "the later start with a URI")
+        wait_for("the blue picture", run.centre_colour_is((0, 0, 255)))
+        run.session.save_screenshot(os.path.join(out, "gui-command-line-uri.png"))
+    finally:
+        if later.poll() is None:
+            later.kill()
+
+
+def test_a_missing_file_gives_its_message_in_the_file_selection(run, out):
+    later = run.later_start("--", os.path.join(run.pictures, "-gone.bmp"))
+    try:
+        ended_at_once(later, "the later start with a missing file")
+        box = wait_for("the message about the missing file", run.message_box)
+        wait_for("the file selection back on the screen", run.main_window, timeout=5)
+        run.session.save_screenshot(os.path.join(out, "gui-command-line-missing.png"))
+        run.close_message(box)
+    finally:
+        if later.poll() is None:
+            later.kill()
+
+
+def test_a_later_start_alone_is_refused_with_the_message(run, out):
+    later = run.later_start()
+    try:
+        box = wait_for("the second copy's message", run.message_box)
+        if later.poll() is not None:
+            raise Failure("the later start ended before its message was closed")
+        run.close_message(box)
+        ended_at_once(later, "the refused copy")
+        wait_for("the first copy's window, untouched", run.main_window, timeout=5)
+    finally:
+        if later.poll() is None:
+            later.kill()
+
+
+TESTS = [
+    test_a_relative_picture_is_shown,
+    test_a_later_start_hands_its_picture_over,
+    test_a_japanese_file_uri_is_handed_over,
+    test_a_missing_file_gives_its_message_in_the_file_selection,
+    test_a_later_start_alone_is_refused_with_the_message,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
+    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    started = time.monotonic()
+    try:
+        with XvfbSession(window_manager=args.window_manager) as session:
+            work = os.path.join(session.folder, "work")
+            os.makedirs(work)
+            run = CommandLineRun(session, os.path.abspath(args.program), work)
+            run.prepare()
+            run.start("red.bmp")
+            try:
+                for test in TESTS:
+                    begun = time.monotonic()
+                    test(run, args.out)
+                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
+            except Failure as failure:
+                session.save_screenshot(os.path.join(args.out, "gui-command-line-failure.png"))
+                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
+                return 1
+            finally:
+                run.stop()
+                with open(os.path.join(work, "program.log")) as log:
+                    sys.stdout.write(log.read())
+    except Skip as skip:
+        print("SKIP " + str(skip))
+        return 77
+    except Failure as failure:
+        print("FAIL " + str(failure))
+        return 1
+    print("all passed in %.1f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
