@@ -10,9 +10,10 @@ from run_gui_tests import ProgramRun
 from xvfb_session import Failure, Skip, XvfbSession
 
 
-def run_tests(description, tests, write_settings=None):
+def run_tests(description, tests, write_settings=None, program_run=ProgramRun):
     """write_settings(run), when given, writes the settings file before the
-    start; each test(run, out) then drives the program. Returns the exit
+    start; each test(run, out) then drives the program. program_run: the
+    class that prepares and starts the program (a ProgramRun). Returns the exit
     status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager)."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--program", required=True)
@@ -29,7 +30,7 @@ def run_tests(description, tests, write_settings=None):
         with XvfbSession(window_manager=args.window_manager) as session:
             work = os.path.join(session.folder, "work")
             os.makedirs(work)
-            run = ProgramRun(session, os.path.abspath(args.program), work)
+            run = program_run(session, os.path.abspath(args.program), work)
             run.prepare()
             if write_settings:
                 write_settings(run)

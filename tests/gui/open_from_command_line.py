@@ -9,18 +9,17 @@ second `pictavo` alone shows the second-copy message.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
-import argparse
 import os
 import subprocess
 import sys
-import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, write_bmp  # noqa: E402
+from one_program_run import run_tests  # noqa: E402
 from run_gui_tests import BACKGROUND_VALUE, CLIENT_WIDTH, ProgramRun  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from xvfb_session import Failure, wait_for  # noqa: E402
 
 JAPANESE_FOLDER, JAPANESE_NAME = "写真 フォルダ", "青い 空.bmp"
 
@@ -38,8 +37,9 @@ class CommandLineRun(ProgramRun):
         with open(self.settings, "w") as out:
             out.write("[Startup]\nDirectory=%s\nFrame=0\nCursor=0\nColor=%d\n" % (self.elsewhere, BACKGROUND_VALUE))
 
-    def start(self, *arguments):
-        self.process = subprocess.Popen([self.program, *arguments], cwd=self.pictures,
+    def start(self):
+        # A path relative to the folder the program starts in.
+        self.process = subprocess.Popen([self.program, "red.bmp"], cwd=self.pictures,
                                         env=self.session.environment(), stdout=self.log, stderr=subprocess.STDOUT)
         return self.process
 
@@ -131,43 +131,5 @@ TESTS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
-    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    started = time.monotonic()
-    try:
-        with XvfbSession(window_manager=args.window_manager) as session:
-            work = os.path.join(session.folder, "work")
-            os.makedirs(work)
-            run = CommandLineRun(session, os.path.abspath(args.program), work)
-            run.prepare()
-            run.start("red.bmp")
-            try:
-                for test in TESTS:
-                    begun = time.monotonic()
-                    test(run, args.out)
-                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
-            except Failure as failure:
-                session.save_screenshot(os.path.join(args.out, "gui-command-line-failure.png"))
-                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
-                return 1
-            finally:
-                run.stop()
-                with open(os.path.join(work, "program.log")) as log:
-                    sys.stdout.write(log.read())
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("all passed in %.1f s" % (time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(__doc__.splitlines()[0], TESTS, program_run=CommandLineRun))
