@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -124,14 +125,24 @@ void WriteAll(const TempFile& file, std::string_view bytes) {
 }
 
 // A settings file kept elsewhere through a symbolic link is replaced where it
-// lies, so the link survives the save.
+// lies, so the link survives the save. A link to a file not made yet names
+// the file to make: the one its chain of links ends at.
 std::string ResolveLink(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;  // a dangling link: replace the link itself
-  std::string target(resolved);
-  std::free(resolved);
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+  }
+  std::string target = path;
+  for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
+    std::vector<char> name(PATH_MAX);
+    const ssize_t length = ::readlink(target.c_str(), name.data(), name.size());
+    if (length <= 0 || static_cast<size_t>(length) >= name.size()) return path;
+    const std::string next(name.data(), static_cast<size_t>(length));
+    target = next[0] == '/' ? next : ParentFolder(target) + "/" + next;
+  }
   return target;
 }
 
@@ -188,7 +199,9 @@ void ReplaceFileAtomically(const std::string& requestedPath, std::string_view co
     if (hook) hook(stage);
   };
   const std::string folder = ParentFolder(path);
-  MakeFolders(folder);
+  // The folders a link leads into are the user's: one missing may be a disk
+  // not mounted now, and a save must not make it in its place.
+  if (path == requestedPath) MakeFolders(folder);
   // The user made the file read-only: a rename would replace it all the same.
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     RaiseWriteError("cannot write", path, errno);

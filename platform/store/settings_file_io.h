@@ -30,7 +30,8 @@ enum class SaveStage { TempCreated, HalfWritten, Written, Synced, Renamed };
 using SaveStageHook = std::function<void(SaveStage)>;
 
 // Creates missing parent folders, then replaces the file (the file a symbolic
-// link points to, when path is one). A file the user may not write is not
+// link points to, when path is one; made when the link's file does not exist
+// yet but its folder does; no folder is made behind a link). A file the user may not write is not
 // replaced, although the folder would allow it. Raises RuntimeError:
 // 76 (path not found) when a parent folder cannot be made, 70 (permission
 // denied) for every other failure; the previous file is then untouched and no

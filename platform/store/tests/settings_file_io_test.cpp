@@ -136,6 +136,32 @@ TEST(ReplaceFileAtomicallyTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
   EXPECT_EQ(ReadBytes(folder / "dotfiles/a.ini"), "new");
 }
 
+TEST(ReplaceFileAtomicallyTest, MakesTheFileALinkNamesWhenItsFolderIsThere) {
+  TempFolder folder;
+  ::mkdir((folder / "dotfiles").c_str(), 0755);
+  ASSERT_EQ(::symlink("dotfiles/a.ini", (folder / "a.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("../a.ini", (folder / "dotfiles/b.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("dotfiles/b.ini", (folder / "b.ini").c_str()), 0);  // through two links
+  ASSERT_EQ(::symlink("unmounted/a.ini", (folder / "c.ini").c_str()), 0);
+  ReplaceFileAtomically(folder / "a.ini", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "a.ini"));
+  EXPECT_EQ(ReadBytes(folder / "dotfiles/a.ini"), "new");
+  ::unlink((folder / "dotfiles/a.ini").c_str());
+  ReplaceFileAtomically(folder / "b.ini", "newer");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "b.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dotfiles/b.ini"));
+  EXPECT_EQ(ReadBytes(folder / "dotfiles/a.ini"), "newer");
+  // The link's folder is missing (a disk not mounted): nothing is made in its place.
+  try {
+    ReplaceFileAtomically(folder / "c.ini", "new");
+    ADD_FAILURE() << "saved through a link into a missing folder";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.Code(), 70);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "c.ini"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "unmounted"));
+}
+
 TEST(ReplaceFileAtomicallyTest, ARealWriteErrorKeepsThePreviousFile) {
   // A file size limit makes write() fail for real, even for root.
   TempFolder folder;
