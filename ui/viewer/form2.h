@@ -39,6 +39,7 @@ class Form2 : public Form {
 
   // Window, keys, mouse, scrolling and the pop-up (form2_handlers.cpp).
   void Form_Load();
+  void Form_QueryUnload(bool& Cancel, int UnloadMode);
   void Form_Unload();
   void Form_DblClick();
   void Picture1_DblClick();

@@ -57,6 +57,7 @@ void Form2::Design() {
 
 void Form2::ConnectHandlers() {
   Load.Connect(this, &Form2::Form_Load);
+  QueryUnload.Connect(this, &Form2::Form_QueryUnload);
   Unload.Connect(this, &Form2::Form_Unload);
   DblClick.Connect(this, &Form2::Form_DblClick);
   Picture1.DblClick.Connect(this, &Form2::Picture1_DblClick);

@@ -11,6 +11,7 @@ namespace pictavo::app {
 namespace {
 
 constexpr int kNoIcon = static_cast<int>(MessageStyle::OkOnly);
+constexpr int kCloseBox = 0;  // the UnloadMode of a close asked for by the window manager
 
 // The pop-up rule of every press on the window or a picture: no saving while
 // a slideshow runs; the right button opens the menu.
@@ -24,6 +25,15 @@ void PopupRule(Form2& viewer, Form1& selection, int button) {
 }  // namespace
 
 void Form2::Form_Load() { SetKeyPreview(true); }
+
+// The window has no close box, but a window manager can still close it
+// (Alt+F4): that is a way back like Esc, or the main window would stay parked
+// above the screen with nothing left to reach.
+void Form2::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+  if (UnloadMode != kCloseBox) return;
+  Cancel = true;
+  m_.ReturnToFileSelection();
+}
 
 void Form2::Form_Unload() {
   // Leaving the viewer by any way ends a running or paused slideshow.
