@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/color_mapping.h"
@@ -159,7 +160,39 @@ void FormWindow::PlaceWidgets() {
   }
   client_->setGeometry(0, barHeight, width, height);
   setFixedSize(width, barHeight + height);
-  move(PixelsOfTwips(form_->Left(), tpp), PixelsOfTwips(form_->Top(), tpp));
+  // The client's own place, the frame being known: Qt's frame-inclusive move
+  // lands a window shown again by its client's corner.
+  const QMargins frame = Frame();
+  const QPoint at(PixelsOfTwips(form_->Left(), tpp) + frame.left(), PixelsOfTwips(form_->Top(), tpp) + frame.top());
+  if (geometry().topLeft() == at) return;
+  placing_ = at;
+  placedAt_.start();
+  setGeometry(QRect(at, size()));
+}
+
+QMargins FormWindow::Frame() const {
+  return form_ && form_->BorderStyle() != 0 ? host_.FrameMargins() : QMargins();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  const QPoint at = geometry().topLeft();
+  if (placing_) {
+    // A window manager answers a request at once; a move long after it is the user's.
+    constexpr qint64 kAnswerMilliseconds = 250;
+    const bool answered = at == *placing_;
+    if (!answered && placedAt_.elapsed() < kAnswerMilliseconds) return;
+    placing_.reset();
+    if (answered) return;
+  }
+  if (!form_ || !isVisible() || ParkedOffScreen()) return;
+  if (form_->BorderStyle() != 0)
+    if (const QWindow* window = windowHandle(); window && !window->frameMargins().isNull())
+      host_.FrameSeen(window->frameMargins());
+  const QMargins frame = Frame();
+  const float tpp = context_.twipsPerPixel;
+  context_.input.WindowMoved(*form_, TwipsOfPixels(at.x() - frame.left(), tpp),
+                             TwipsOfPixels(at.y() - frame.top(), tpp));
 }
 
 bool FormWindow::ParkedOffScreen() const {

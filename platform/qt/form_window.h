@@ -1,13 +1,16 @@
 #pragma once
 // A loaded window of the model as a Qt top-level window: the menu bar, and
 // under it a client area of exactly ScaleWidth x ScaleHeight holding the
-// controls' widgets. The window's Left and Top place its frame. A window
+// controls' widgets. The window's Left and Top place its frame, and follow
+// it when the user or the window manager moves the window. A window
 // whose model rectangle lies wholly off the screen (the main window parked
 // above it during a presentation) is hidden here while the model keeps it
 // shown and active.
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/control_peer_base.h"
@@ -22,6 +25,10 @@ class FormWindowHost {
  public:
   virtual ~FormWindowHost() = default;
   virtual FrameMetrics FrameSize() = 0;
+  // The window manager's frame around a framed window, side by side.
+  virtual QMargins FrameMargins() = 0;
+  // The frame Qt found around a shown window, for a host that could not ask before.
+  virtual void FrameSeen(const QMargins& frame) = 0;
   // A window was shown, hidden, moved or resized.
   virtual void WindowsChanged() = 0;
 };
@@ -54,6 +61,7 @@ class FormWindow : public QWidget, public FormPeer {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void ApplyGeometry();
@@ -63,6 +71,8 @@ class FormWindow : public QWidget, public FormPeer {
   void ApplyIcon();
   // The model's rectangle, without a frame, covers the whole screen.
   bool FramelessOverTheScreen() const;
+  // The window manager's frame around this window (none without a border).
+  QMargins Frame() const;
 
   Form* form_;
   const PeerContext& context_;
@@ -72,6 +82,10 @@ class FormWindow : public QWidget, public FormPeer {
   std::unique_ptr<FormMenus> menus_;
   std::vector<ControlPeerBase*> peers_;  // widgets owned by the client area
   bool peersMade_ = false;
+  // The client area's place last asked for, until the window is there: the
+  // moves before it are the window manager's answers to older requests.
+  std::optional<QPoint> placing_;
+  QElapsedTimer placedAt_;
 };
 
 }  // namespace pictavo::qt

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -16,10 +18,16 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window), browser_(new QTextBrows
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
   browser_->setOpenExternalLinks(true);
-  resize(640, 520);
 }
 
-void HelpWindow::Open(const QString& helpFile) {
+QRect HelpWindowPlace(const QRect& area, const QMargins& frame) {
+  const QSize wanted(640 + frame.left() + frame.right(), 520 + frame.top() + frame.bottom());
+  const QSize outer = wanted.boundedTo(area.size());
+  const QPoint corner = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+  return QRect(corner, outer).marginsRemoved(frame);
+}
+
+void HelpWindow::Open(const QString& helpFile, const QMargins& frame) {
   QFile file(helpFile);
   if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile() && file.open(QIODevice::ReadOnly)) {
     // The extension says nothing of the contents: read it as HTML ourselves.
@@ -31,6 +39,8 @@ void HelpWindow::Open(const QString& helpFile) {
     browser_->setPlainText(MissingHelpFileText(helpFile));
     setWindowTitle(QStringLiteral("Pictavo ヘルプ"));
   }
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !isVisible())
+    setGeometry(HelpWindowPlace(screen->availableGeometry(), frame));
   show();
   raise();
   activateWindow();

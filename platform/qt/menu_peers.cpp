@@ -10,7 +10,8 @@ namespace {
 
 void ApplyToAction(const Menu& menu, QAction& action) {
   action.setSeparator(menu.IsSeparator());
-  if (!menu.IsSeparator()) action.setText(QString::fromStdString(menu.Caption()));
+  // A separator's caption "-" is only its mark: Qt's styles would draw it as text.
+  action.setText(menu.IsSeparator() ? QString() : QString::fromStdString(menu.Caption()));
   action.setVisible(menu.Visible());
   action.setEnabled(menu.Enabled());
   action.setCheckable(menu.Checked());

@@ -14,6 +14,7 @@
 #include "platform/qt/mount_table_watch.h"
 #include "platform/qt/mouse_pointer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/window_manager_frame.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/menu.h"
 #include "platform/runtime/runtime.h"
@@ -41,12 +42,16 @@ double MeasurePixelRatio() {
   return screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
 }
 
-// The menu bar's height with the windows' font, so that the model's outer
-// sizes match the real bar.
-FrameMetrics MeasureFrame() {
+// The menu bar's height with the windows' font and the window manager's
+// frame, so that the model's outer sizes match the real window.
+FrameMetrics MeasureFrame(const std::optional<QMargins>& frame) {
   FrameMetrics metrics;
   const QFontMetrics font(QFontOf(Font{}));
   metrics.menuBar = std::max(metrics.menuBar, font.height() + 6);
+  if (frame) {
+    metrics.border = frame->left();
+    metrics.caption = std::max(0, frame->top() - frame->left());
+  }
   return metrics;
 }
 
@@ -78,6 +83,7 @@ QtBackend::QtBackend(QtBackendOptions options)
 
 QtBackend::~QtBackend() {
   if (router_) qApp->removeEventFilter(router_.get());
+  qApp->removeEventFilter(&noToolkitMenus_);
   // The run time's windows are gone by now (the backend is made first):
   // their Qt windows go without a word to them.
   for (auto& [form, window] : windows_) delete window.data();
@@ -89,6 +95,7 @@ void QtBackend::Attach(Runtime& runtime) {
   context_ = std::make_unique<PeerContext>(PeerContext{*input_, screen_.twipsPerPixel});
   router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
   qApp->installEventFilter(router_.get());
+  qApp->installEventFilter(&noToolkitMenus_);
 }
 
 bool QtBackend::IsFormWindow(QWidget* widget) const {
@@ -111,8 +118,25 @@ ScreenMetrics QtBackend::Screen() {
 }
 
 FrameMetrics QtBackend::Frame() {
-  if (!frame_) frame_ = MeasureFrame();
+  if (!frame_) {
+    const std::optional<QMargins> frame = WindowManagerFrame();
+    frameMeasured_ = frame.has_value();
+    frame_ = MeasureFrame(frame);
+  }
   return *frame_;
+}
+
+QMargins QtBackend::FrameMargins() {
+  const FrameMetrics frame = Frame();
+  return QMargins(frame.border, frame.border + frame.caption, frame.border, frame.border);
+}
+
+void QtBackend::FrameSeen(const QMargins& frame) {
+  // Only where the window manager could not be asked before: a frame asked
+  // for a window of the main window's kind stays the model's one measure.
+  if (frameMeasured_) return;
+  frameMeasured_ = true;
+  frame_ = MeasureFrame(frame);
 }
 
 std::string QtBackend::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
@@ -165,7 +189,7 @@ void QtBackend::ShowHelp(const std::string& helpFile, int command) {
   }
   // Every other command opens the contents: the help file is one page.
   if (!help_) help_ = std::make_unique<HelpWindow>();
-  help_->Open(QString::fromStdString(helpFile));
+  help_->Open(QString::fromStdString(helpFile), FrameMargins());
 }
 
 void QtBackend::ShowPopup(Form& /*form*/, Menu& menu) {

@@ -14,6 +14,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/key_router.h"
+#include "platform/qt/no_toolkit_menus.h"
 #include "platform/qt/peer_context.h"
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "platform/runtime/backend.h"
@@ -78,6 +79,8 @@ class QtBackend : public Backend, public FormWindowHost {
 
   // FormWindowHost.
   FrameMetrics FrameSize() override { return Frame(); }
+  QMargins FrameMargins() override;
+  void FrameSeen(const QMargins& frame) override;
   void WindowsChanged() override;
 
  private:
@@ -89,6 +92,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::unique_ptr<PeerContext> context_;
   ScreenMetrics screen_;
   std::optional<FrameMetrics> frame_;  // measured when first asked: it needs the fonts
+  bool frameMeasured_ = false;         // the frame is the window manager's, not a guess
   VolumeFileSystem files_;
   pictures::FilePictureStore pictures_;
   pictures::PrefetchingPictureStore prefetching_{pictures_};  // the list's neighbours, decoded ahead
@@ -97,6 +101,7 @@ class QtBackend : public Backend, public FormWindowHost {
   QElapsedTimer clock_;
   QTimer timer_;
   std::unique_ptr<KeyRouter> router_;
+  NoToolkitMenus noToolkitMenus_;
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::unique_ptr<HelpWindow> help_;
   ScreenSaverInhibitor inhibitor_;

@@ -77,6 +77,13 @@ void Form::SetTop(float v) {
   Changed(Aspect::Geometry);
 }
 
+void Form::SetPosition(float left, float top) {
+  if (left_ == left && top_ == top) return;
+  left_ = left;
+  top_ = top;
+  Changed(Aspect::Geometry);
+}
+
 void Form::SetWidth(float v) {
   const float client = std::max(0.0f, v - 2 * FrameSide());
   if (clientWidth_ == client) return;

@@ -68,6 +68,8 @@ class Form {
   float Height() const { return clientHeight_ + FrameTop() + FrameSide(); }
   void SetLeft(float v);
   void SetTop(float v);
+  // Left and Top at once, told to the peer once.
+  void SetPosition(float left, float top);
   void SetWidth(float v);
   void SetHeight(float v);
   void SetClientSize(float width, float height);

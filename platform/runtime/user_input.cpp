@@ -230,4 +230,9 @@ InputResult UserInput::CloseBox(Form& form) {
   return InputResult::Done;
 }
 
+void UserInput::WindowMoved(Form& form, float left, float top) {
+  if (!Alive(form)) return;
+  form.SetPosition(left, top);
+}
+
 }  // namespace pictavo

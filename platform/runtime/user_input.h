@@ -49,6 +49,9 @@ class UserInput {
   InputResult EditText(TextBox& box, const std::string& text);
   InputResult ChooseMenu(Menu& item);
   InputResult CloseBox(Form& form);
+  // The user or the window manager moved the window: its Left and Top (its
+  // frame's corner) follow, whichever window is modal, and no event is raised.
+  void WindowMoved(Form& form, float left, float top);
 
  private:
   bool Accepts(Form& form);

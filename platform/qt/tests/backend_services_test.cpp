@@ -136,12 +136,28 @@ TEST(BackendServicesTest, TheInstanceLockRefusesASecondCopyButNotACrashedOne) {
 
 TEST(BackendServicesTest, TheHelpWindowShowsTheFileOrSaysItIsMissing) {
   HelpWindow help;
-  help.Open(PICTAVO_SOURCE_DIR "/resources/Pictavo.hlp");
+  help.Open(PICTAVO_SOURCE_DIR "/resources/Pictavo.hlp", QMargins());
   EXPECT_TRUE(help.isVisible());
   EXPECT_EQ(help.windowTitle(), QString("Pictavo ヘルプ"));
   EXPECT_TRUE(help.Browser().toPlainText().contains(QString("目次")));
-  help.Open("/no/such/Pictavo.hlp");
+  help.Open("/no/such/Pictavo.hlp", QMargins());
   EXPECT_EQ(help.Browser().toPlainText(), MissingHelpFileText("/no/such/Pictavo.hlp"));
+}
+
+TEST(BackendServicesTest, TheHelpWindowOpensCentredInsideTheScreensFreeArea) {
+  const QMargins frame(4, 24, 4, 4);
+  struct Case {
+    QRect area;
+    QRect client;
+  };
+  for (const Case& c : {
+           Case{{0, 0, 1920, 1080}, {640, 290, 640, 520}},
+           Case{{0, 32, 1366, 736}, {363, 150, 640, 520}},  // a panel at the top
+           Case{{0, 0, 500, 400}, {4, 24, 492, 372}},       // too small: the whole area, frame and all
+       }) {
+    EXPECT_EQ(HelpWindowPlace(c.area, frame), c.client) << c.area.width() << "x" << c.area.height();
+    EXPECT_TRUE(c.area.contains(HelpWindowPlace(c.area, frame).marginsAdded(frame)));
+  }
 }
 
 TEST(BackendServicesTest, HelpCommandsOpenTheHelpWindowAndQuitClosesIt) {

@@ -71,7 +71,8 @@ TEST(WidgetsWhenShownTest, TheWidgetsMadeAtTheFirstShowHoldWhatTheModelDidMeanwh
   ASSERT_EQ(bar->actions().size(), 2);
   QStringList items;
   for (QAction* action : bar->actions().front()->menu()->actions()) items << action->text();
-  EXPECT_EQ(items, (QStringList{"終了(&X)", "-", "別(&B)"}));
+  // A separator is a line: its caption "-" is no text of it.
+  EXPECT_EQ(items, (QStringList{"終了(&X)", "", "別(&B)"}));
 
   // From now on the model's changes reach the widgets as they happen.
   form.Start.SetCaption("スタート");
