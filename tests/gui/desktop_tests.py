@@ -14,17 +14,17 @@ centred inside the screen. Screenshots are saved in the output folder.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
-import argparse
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, write_bmp  # noqa: E402
 from run_gui_tests import FILE_LIST, ROW_PIXELS, ProgramRun, near, settled_main_window  # noqa: E402
+from one_program_run import run_tests  # noqa: E402
+from run_slideshow_keys import holds  # noqa: E402
 from x_requests import request_close  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from xvfb_session import Failure, wait_for  # noqa: E402
 
 SCREEN = (1366, 768)
 EXTRA_FILES = 20           # enough for the file list to need its scroll bar
@@ -113,7 +113,7 @@ def test_the_main_window_is_centred_with_its_real_frame(run, out):
     if abs(2 * x + width - SCREEN[0]) > 2 or abs(2 * y + height - SCREEN[1]) > 2:
         raise Failure("the main window with its frame at %d,%d %dx%d is not centred" % (x, y, width, height))
     run.start_place = window[1:3]
-    run.session.save_screenshot(os.path.join(out, "desktop-main-window.png"))
+    run.session.save_screenshot(os.path.join(out, "gui-desktop-main-window.png"))
 
 
 def separator_dashes(shot, popup):
@@ -140,7 +140,7 @@ def test_menu_separators_show_no_text(run, out):
         # The menu has drawn once its items' text is there.
         shot = wait_for("the %s menu drawn" % name, lambda: (lambda s: s.valid() and s.count(
             popup[1], popup[2], popup[3], popup[4], lambda p: max(p) < 90) > 50 and s)(run.session.screen()))
-        run.session.save_screenshot(os.path.join(out, "desktop-menu-%s.png" % name))
+        run.session.save_screenshot(os.path.join(out, "gui-desktop-menu-%s.png" % name))
         run.session.xdotool("key", "Escape", "Escape")
         wait_for("the menu to close", lambda: not run.popups())
         dashes = separator_dashes(shot, popup)
@@ -181,23 +181,21 @@ def test_a_moved_main_window_returns_where_the_user_put_it(run, out):
     wait_for("the green picture", run.centre_colour_is((0, 255, 0)))
     run.key("Escape")
     back = wait_for("the main window back", run.main_window)
-    session.save_screenshot(os.path.join(out, "desktop-moved-and-back.png"))
+    session.save_screenshot(os.path.join(out, "gui-desktop-moved-and-back.png"))
     # Esc moves the window only up or down, to the height it started at.
     if back[1:3] != (moved[1], run.start_place[1]):
         raise Failure("the moved window (at %d,%d) came back at %d,%d, not at %d,%d"
                       % (moved[1], moved[2], back[1], back[2], moved[1], run.start_place[1]))
 
 
-def no_toolkit_menu_on_a_right_press(run, x, y, what):
+def no_toolkit_menu_on_a_right_press(run, out, x, y, what):
     """A right press held at x, y opens no menu; the toolkit's opens at once on the press."""
     run.session.xdotool("mousemove", x, y, "mousedown", "3")
     try:
-        deadline = time.monotonic() + 1.5
-        while time.monotonic() < deadline:
-            if run.popups():
-                run.session.save_screenshot(os.path.join(run.out, "desktop-toolkit-menu.png"))
-                raise Failure("a right press on %s opened a menu" % what)
-            time.sleep(0.05)
+        holds("no menu on a right press on " + what, lambda: not run.popups(), 1.5)
+    except Failure:
+        run.session.save_screenshot(os.path.join(out, "gui-desktop-toolkit-menu.png"))
+        raise
     finally:
         run.session.xdotool("mouseup", "3")
         if run.popups():
@@ -209,8 +207,8 @@ def test_no_toolkit_menu_in_the_viewer(run, out):
     run.click_file(3)  # the big picture: both scroll bars
     wait_for("the big picture", lambda: not run.centre_colour_is((255, 0, 255))() and run.window_sized(*SCREEN))
     width, height = SCREEN
-    no_toolkit_menu_on_a_right_press(run, width - SCROLL_BAR // 2, height // 2, "the vertical scroll bar")
-    no_toolkit_menu_on_a_right_press(run, width // 3, height - SCROLL_BAR // 2, "the horizontal scroll bar")
+    no_toolkit_menu_on_a_right_press(run, out, width - SCROLL_BAR // 2, height // 2, "the vertical scroll bar")
+    no_toolkit_menu_on_a_right_press(run, out, width // 3, height - SCROLL_BAR // 2, "the horizontal scroll bar")
     # The program's own pop-up menu still opens on the picture.
     session.xdotool("mousemove", width // 2, height // 2, "click", "3")
     popup = wait_for("the viewer's pop-up menu", lambda: (run.popups() or [None])[0])
@@ -225,8 +223,8 @@ def test_no_toolkit_menu_in_the_viewer(run, out):
 def test_no_toolkit_menu_in_the_file_selection(run, out):
     left, top = run.client_origin()
     list_left, list_top = left + FILE_LIST[0], top + FILE_LIST[1]
-    no_toolkit_menu_on_a_right_press(run, list_left + 40, list_top + 10, "the file list")
-    no_toolkit_menu_on_a_right_press(run, list_left + FILE_LIST_SIZE[0] - SCROLL_BAR // 2 - 1,
+    no_toolkit_menu_on_a_right_press(run, out, list_left + 40, list_top + 10, "the file list")
+    no_toolkit_menu_on_a_right_press(run, out, list_left + FILE_LIST_SIZE[0] - SCROLL_BAR // 2 - 1,
                                      list_top + FILE_LIST_SIZE[1] // 2, "the file list's scroll bar")
 
 
@@ -241,7 +239,7 @@ def test_the_interval_dialog_closed_by_the_window_manager_hides(run, out):
     session.xdotool("key", "alt+s")
     session.xdotool("key", "t")
     dialog = wait_for("the interval dialog", lambda: interval_dialog(run))
-    no_toolkit_menu_on_a_right_press(run, dialog[1] + TEXT_BOX[0] + 20, dialog[2] + TEXT_BOX[1] + 12,
+    no_toolkit_menu_on_a_right_press(run, out, dialog[1] + TEXT_BOX[0] + 20, dialog[2] + TEXT_BOX[1] + 12,
                                      "the text box")
     run.close_by_window_manager(dialog[0])
     wait_for("the dialog to go", lambda: interval_dialog(run) is None)
@@ -267,7 +265,7 @@ def test_the_about_box_is_centred_and_closes(run, out):
     session.xdotool("key", "alt+h")
     session.xdotool("key", "a")
     box = settled("the about box in its place", lambda: about_box(run))
-    session.save_screenshot(os.path.join(out, "desktop-about-box.png"))
+    session.save_screenshot(os.path.join(out, "gui-desktop-about-box.png"))
     x, y, width, height = outer_rectangle(session, box)
     if abs(2 * x + width - SCREEN[0]) > 2 or abs(2 * y + height - SCREEN[1]) > 2:
         raise Failure("the about box with its frame at %d,%d %dx%d is not centred" % (x, y, width, height))
@@ -283,7 +281,7 @@ def test_the_help_window_is_centred_inside_the_screen(run, out):
     session.xdotool("key", "alt+h")
     session.xdotool("key", "c")
     window = settled("the help window in its place", lambda: (session.windows("Pictavo .+") or [None])[0])
-    session.save_screenshot(os.path.join(out, "desktop-help.png"))
+    session.save_screenshot(os.path.join(out, "gui-desktop-help.png"))
     x, y, width, height = outer_rectangle(session, window)
     if x < 0 or y < 0 or x + width > SCREEN[0] or y + height > SCREEN[1]:
         raise Failure("the help window at %d,%d %dx%d runs off the screen" % (x, y, width, height))
@@ -320,48 +318,5 @@ TESTS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
-    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for name in os.listdir(args.out):
-        if name.startswith("desktop-"):
-            os.remove(os.path.join(args.out, name))
-    started = time.monotonic()
-    try:
-        with XvfbSession(*SCREEN, window_manager=args.window_manager) as session:
-            work = os.path.join(session.folder, "work")
-            os.makedirs(work)
-            run = DesktopRun(session, os.path.abspath(args.program), work)
-            run.out = args.out
-            run.prepare()
-            run.start()
-            try:
-                for test in TESTS:
-                    begun = time.monotonic()
-                    test(run, args.out)
-                    print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - begun), flush=True)
-            except Failure as failure:
-                session.save_screenshot(os.path.join(args.out, "desktop-failure.png"))
-                print("FAIL %s: %s" % (test.__name__, failure), flush=True)
-                return 1
-            finally:
-                run.stop()
-                with open(os.path.join(work, "program.log")) as log, \
-                        open(os.path.join(args.out, "desktop-program.log"), "w") as copy:
-                    copy.write(log.read())
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("all passed in %.1f s" % (time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(__doc__.splitlines()[0], TESTS, program_run=DesktopRun, screen=SCREEN))

@@ -10,10 +10,11 @@ from run_gui_tests import ProgramRun
 from xvfb_session import Failure, Skip, XvfbSession
 
 
-def run_tests(description, tests, write_settings=None, program_run=ProgramRun):
+def run_tests(description, tests, write_settings=None, program_run=ProgramRun, screen=(1024, 768)):
     """write_settings(run), when given, writes the settings file before the
     start; each test(run, out) then drives the program. program_run: the
-    class that prepares and starts the program (a ProgramRun). Returns the exit
+    class that prepares and starts the program (a ProgramRun); screen: the
+    X screen's width and height. Returns the exit
     status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager)."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--program", required=True)
@@ -27,7 +28,7 @@ def run_tests(description, tests, write_settings=None, program_run=ProgramRun):
             os.remove(os.path.join(args.out, name))
     started = time.monotonic()
     try:
-        with XvfbSession(window_manager=args.window_manager) as session:
+        with XvfbSession(*screen, window_manager=args.window_manager) as session:
             work = os.path.join(session.folder, "work")
             os.makedirs(work)
             run = program_run(session, os.path.abspath(args.program), work)
