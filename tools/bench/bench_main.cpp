@@ -1,6 +1,7 @@
 // pictavo-bench: the figures that show stepping is instant and nothing
 // grows, each against a reference measured in the same run. `--quick` is the
-// smaller run CI makes (under a minute); the figures keep their names.
+// smaller run CI makes (under a minute), its figures named by the smaller
+// pictures it decodes. tools/bench/README.md tells what each figure is.
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
   try {
     const JpegFigures jpeg = MeasureJpegPresentation(options);
     PrintFigure(jpeg.cold);
+    PrintFigure(jpeg.freshPixels);
     PrintFigure(jpeg.step);
     PrintFigure(MeasureListing(options));
     if (options.pictavoProgram.empty())
@@ -45,7 +47,6 @@ int main(int argc, char* argv[]) {
       const StartFigures start = MeasureStart(options);
       PrintFigure(start.start);
       PrintFigure(start.startLabel);
-      PrintFigure(start.startToEnd);
     }
     PrintFigure(MeasureSoak(options));
     if (!options.windowFiguresProgram.empty()) RelayWindowFigures(options.windowFiguresProgram, options);

@@ -9,6 +9,7 @@
 #include "platform/pictures/prefetching_picture_store.h"
 #include "platform/runtime/keys.h"
 #include "tools/bench/headless_viewer.h"
+#include "tools/bench/hints_ignored.h"
 #include "tools/bench/scratch_folder.h"
 #include "tools/bench/turbojpeg_reference.h"
 #include "ui/file_selection/form1.h"
@@ -25,21 +26,6 @@ double TimedDown(HeadlessViewer& viewer) {
   return ms;
 }
 
-// The program's store as it is, told of no neighbours: every step finds its
-// picture not decoded ahead, as a jump the hints did not foresee does.
-class HintsIgnored : public PictureStore {
- public:
-  explicit HintsIgnored(PictureStore& store) : store_(store) {}
-  Picture Load(const std::string& path) override { return store_.Load(path); }
-  void Save(const Picture& picture, const std::string& path) override { store_.Save(picture, path); }
-  Picture LoadFromMemory(const unsigned char* data, size_t size) override {
-    return store_.LoadFromMemory(data, size);
-  }
-
- private:
-  PictureStore& store_;
-};
-
 }  // namespace
 
 JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
@@ -47,21 +33,21 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
   const std::string folder = scratch.Folder("photos");
   const int count = 2 * options.rounds + 2;
   const std::vector<std::string> paths = WriteJpegs(folder, count, options.jpegWidth, options.jpegHeight);
-  for (const std::string& path : paths) TurboJpegDecodeMilliseconds(path);  // in the page cache for both
+  JpegDecodeFloor floor(paths[1]);  // one of the same pictures, read once, its buffer warm
 
   pictures::FilePictureStore files;
-  std::vector<double> cold, reference, step;
+  std::vector<double> cold, reference, fresh, step;
   {
     pictures::PrefetchingPictureStore store(files);
     HintsIgnored nothingAhead(store);
     HeadlessViewer viewer(scratch.Root(), folder, nothingAhead);
     viewer.Select(0);
     for (int i = 0; i < 2 * options.rounds; ++i) {
-      const int next = viewer.MainWindow().File1.ListIndex() + 1;
       // One after the other, so that both see the machine in the same state.
       // Neither shares the machine with a worker giving back a dropped picture.
       store.WaitUntilIdle();
-      reference.push_back(TurboJpegDecodeMilliseconds(paths[next]));
+      reference.push_back(floor.DecodeMilliseconds());
+      fresh.push_back(FreshPixelsMilliseconds(floor.PixelBytes()));
       cold.push_back(TimedDown(viewer));
     }
   }
@@ -74,8 +60,11 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
       step.push_back(TimedDown(viewer));
     }
   }
-  const double coldMs = Median(cold);
-  return {{"cold-jpeg-24mp", coldMs, "ms", Median(reference)}, {"step-jpeg-24mp", Median(step), "ms", coldMs}};
+  const std::string size = MegapixelName(options.jpegWidth, options.jpegHeight);
+  const double coldMs = Median(cold), floorMs = Median(reference);
+  return {{"cold-jpeg-" + size, coldMs, "ms", floorMs},
+          {"fresh-pixels-" + size, Median(fresh), "ms", floorMs},
+          {"step-jpeg-" + size, Median(step), "ms", coldMs}};
 }
 
 }  // namespace pictavo::bench

@@ -58,7 +58,6 @@ ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
   ::close(output[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {}
-  times.toEnd = MillisecondsSince(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(program + " failed (status " + std::to_string(status) + ")");
   return times;

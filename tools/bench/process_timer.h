@@ -1,7 +1,7 @@
 #pragma once
 // Runs a program in a folder, with extra environment variables and its
 // errors discarded, and tells how long it took to say it is ready (its first
-// output) and to end.
+// output), after which it is left to end.
 #include <map>
 #include <string>
 
@@ -9,7 +9,6 @@ namespace pictavo::bench {
 
 struct ProcessTimes {
   double toReady = 0;  // milliseconds to the first byte on its output (its end when it writes none)
-  double toEnd = 0;    // milliseconds to its end
 };
 
 // Throws std::runtime_error when the program cannot start or ends with a failure.

@@ -6,6 +6,7 @@
 
 #include "app/module1.h"
 #include "ui/file_selection/form1.h"
+#include "ui/viewer/form2.h"
 
 #ifdef PICTAVO_HAVE_XCB
 #include <xcb/xcb.h>
@@ -22,8 +23,11 @@ qt::QtBackendOptions QtViewer::Options(const std::string& home, const std::strin
   return options;
 }
 
-QtViewer::QtViewer(const std::string& home, const std::string& folder)
-    : backend_(Options(home, folder)), runtime_(backend_), program_(runtime_) {
+QtViewer::ViewerBackend::ViewerBackend(qt::QtBackendOptions options, bool hintsIgnored)
+    : QtBackend(std::move(options)), hintsIgnored_(hintsIgnored), ignored_(QtBackend::Pictures()) {}
+
+QtViewer::QtViewer(const std::string& home, const std::string& folder, bool hintsIgnored)
+    : backend_(Options(home, folder), hintsIgnored), runtime_(backend_), program_(runtime_) {
   backend_.Attach(runtime_);
   runtime_.Dispatch([this] { program_.Main(); });
   ShowPending();
@@ -35,16 +39,22 @@ QtViewer::~QtViewer() {
 
 app::Form1& QtViewer::MainWindow() { return *program_.Shared().Form1Slot().Loaded(); }
 
+app::Form2* QtViewer::PictureWindow() { return program_.Shared().Form2Slot().Loaded(); }
+
 void QtViewer::ShowPending() {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible()) window->repaint();
   QCoreApplication::processEvents();
+  WaitForDisplay();
+}
+
+void QtViewer::WaitForDisplay() {
 #ifdef PICTAVO_HAVE_XCB
   // A round trip: the server has handled every request sent before it.
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    xcb_connection_t* connection = x11->connection();
+  // (The offscreen platform answers as X11 too, without a connection.)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-  }
 #endif
 }
 

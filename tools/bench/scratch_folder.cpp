@@ -1,5 +1,6 @@
 #include "tools/bench/scratch_folder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,8 @@ std::vector<std::string> WriteJpegs(const std::string& folder, int count, int w,
   }
   return paths;
 }
+
+std::string MegapixelName(int w, int h) { return std::to_string(std::lround(double(w) * h / 1e6)) + "mp"; }
 
 void WriteEmptyPictureFiles(const std::string& folder, int count) {
   const char* kinds[] = {".jpg", ".bmp", ".gif", ".ico", ".wmf"};

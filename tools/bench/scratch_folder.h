@@ -27,6 +27,9 @@ class ScratchFolder {
 // what costs is the decode, not which picture it is.
 std::vector<std::string> WriteJpegs(const std::string& folder, int count, int w, int h);
 
+// Their size as the figures' names give it: "24mp" for 6000 x 4000.
+std::string MegapixelName(int w, int h);
+
 // `count` empty files with the program's five extensions in turn.
 void WriteEmptyPictureFiles(const std::string& folder, int count);
 

@@ -33,21 +33,15 @@ StartFigures MeasureStart(const BenchOptions& options) {
   for (const std::string& program : {options.pictavoProgram, options.minimalWindowProgram, options.labelWindowProgram})
     TimeProcess(program, work, environment);
   clearRuntimeFolder();
-  std::vector<double> program, minimal, label, programEnd, minimalEnd;
+  std::vector<double> program, minimal, label;
   // A start is short and the machine noisy: more runs than the other figures.
   for (int i = 0; i < 3 * options.rounds; ++i) {
-    const ProcessTimes bare = TimeProcess(options.minimalWindowProgram, work, environment);
-    minimal.push_back(bare.toReady);
-    minimalEnd.push_back(bare.toEnd);
+    minimal.push_back(TimeProcess(options.minimalWindowProgram, work, environment).toReady);
     label.push_back(TimeProcess(options.labelWindowProgram, work, environment).toReady);
-    const ProcessTimes pictavo = TimeProcess(options.pictavoProgram, work, environment);
-    program.push_back(pictavo.toReady);
-    programEnd.push_back(pictavo.toEnd);
+    program.push_back(TimeProcess(options.pictavoProgram, work, environment).toReady);
     clearRuntimeFolder();
   }
-  return {{"start", Median(program), "ms", Median(minimal)},
-          {"start-label", Median(program), "ms", Median(label)},
-          {"start-to-end", Median(programEnd), "ms", Median(minimalEnd)}};
+  return {{"start", Median(program), "ms", Median(minimal)}, {"start-label", Median(program), "ms", Median(label)}};
 }
 
 }  // namespace pictavo::bench

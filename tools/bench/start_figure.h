@@ -3,8 +3,7 @@
 // platform), against a minimal Qt Widgets program that shows one window,
 // and against one that shows a line of Japanese text. Each says on its
 // output when its windows are drawn, which stops the clock, and leaves
-// without tearing down; the time to its end, teardown included, is a figure
-// of its own.
+// without tearing down.
 #include "tools/bench/bench_options.h"
 #include "tools/bench/figure.h"
 
@@ -13,7 +12,6 @@ namespace pictavo::bench {
 struct StartFigures {
   Figure start;       // to the window shown, against a bare window
   Figure startLabel;  // to the window shown, against a window with one line of Japanese text
-  Figure startToEnd;  // to the process's end, against the bare window's
 };
 
 StartFigures MeasureStart(const BenchOptions& options);

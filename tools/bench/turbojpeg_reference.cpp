@@ -2,44 +2,54 @@
 
 #include <sys/mman.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <functional>
-#include <memory>
+#include <iterator>
 #include <stdexcept>
-#include <vector>
 
 #include "tools/bench/figure.h"
 
 namespace pictavo::bench {
 
-double TurboJpegDecodeMilliseconds(const std::string& path) {
-  const auto start = std::chrono::steady_clock::now();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<unsigned char> bytes(size_t(std::max<std::streamoff>(0, in.tellg())));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
-  int width = 0, height = 0, subsampling = 0, colourspace = 0;
-  if (!handle || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
-                                     &colourspace) != 0)
+JpegDecodeFloor::JpegDecodeFloor(const std::string& path) : path_(path), handle_(tjInitDecompress()) {
+  std::ifstream in(path, std::ios::binary);
+  file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  int subsampling = 0, colourspace = 0;
+  if (!handle_ || tjDecompressHeader3(handle_, file_.data(), file_.size(), &width_, &height_, &subsampling,
+                                      &colourspace) != 0)
     throw std::runtime_error(path + ": not a JPEG");
-  // Fresh and untouched, as a loader's new picture is: mapped for it, since
-  // the allocator would hand a picture-sized block back from its last use.
-  const size_t length = size_t(width) * size_t(height) * 4;
-  void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::runtime_error(path + ": no memory for the pixels");
-  const std::unique_ptr<void, std::function<void(void*)>> unmap(mapped, [length](void* p) { ::munmap(p, length); });
-  auto* pixels = static_cast<unsigned char*>(mapped);
-  if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), pixels, width, width * 4, height, TJPF_BGRX, 0) != 0)
-    throw std::runtime_error(path + ": " + tjGetErrorStr2(handle.get()));
-  const double ms = MillisecondsSince(start);
+  pixels_.resize(size_t(width_) * size_t(height_) * 4);
+  Decode();
+}
+
+JpegDecodeFloor::~JpegDecodeFloor() {
+  if (handle_) tjDestroy(handle_);
+}
+
+void JpegDecodeFloor::Decode() {
+  if (tjDecompress2(handle_, file_.data(), file_.size(), pixels_.data(), width_, width_ * 4, height_, TJPF_BGRX, 0) !=
+      0)
+    throw std::runtime_error(path_ + ": " + tjGetErrorStr2(handle_));
+}
+
+double JpegDecodeFloor::DecodeMilliseconds() {
+  const double ms = MillisecondsOf([this] { Decode(); });
   // The decode must not be optimised away: its pixels are looked at.
-  volatile unsigned char seen = pixels[length / 2];
+  volatile unsigned char seen = pixels_[pixels_.size() / 2];
   (void)seen;
   return ms;
+}
+
+double FreshPixelsMilliseconds(size_t bytes) {
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  return MillisecondsOf([&] {
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("no memory for the pixels");
+    auto* pixels = static_cast<volatile unsigned char*>(mapped);
+    for (size_t at = 0; at < bytes; at += page) pixels[at] = 1;
+    ::munmap(mapped, bytes);
+  });
 }
 
 }  // namespace pictavo::bench

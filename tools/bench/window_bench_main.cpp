@@ -9,6 +9,7 @@
 
 #include "tools/bench/bench_options.h"
 #include "tools/bench/folder_figures.h"
+#include "tools/bench/step_painted_figure.h"
 
 using namespace pictavo::bench;
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   try {
+    PrintFigure(MeasureSteppingPainted(options));
     for (const Figure& figure : MeasureHugeFolders(options)) PrintFigure(figure);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pictavo-bench-window: %s\n", error.what());
