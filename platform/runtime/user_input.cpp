@@ -78,7 +78,7 @@ InputResult UserInput::ClickForm(Form& form) {
 
 namespace {
 void SelectEntry(Control& list, int index) {
-  if (auto* files = dynamic_cast<FileListBox*>(&list)) return files->SetListIndex(index);
+  if (auto* files = dynamic_cast<FileListBox*>(&list)) return files->ClickEntry(index);
   if (auto* folders = dynamic_cast<DirListBox*>(&list)) return folders->SetListIndex(index);
   if (auto* drives = dynamic_cast<DriveListBox*>(&list)) return drives->SetListIndex(index);
   Raise(ErrorNumber::InvalidPropertyValue);

@@ -30,7 +30,8 @@ class UserInput {
   InputResult Key(int keyCode, int shift = ShiftState::None);
   InputResult Click(Control& control);
   InputResult ClickForm(Form& form);
-  // A click on a list entry selects it; a double-click on a folder opens it.
+  // A click on a list entry selects it (a file list's raises Click even on
+  // the selected entry); a double-click on a folder opens it.
   InputResult ClickEntry(Control& list, int index);
   InputResult DoubleClick(Control& control);
   InputResult DoubleClickEntry(Control& list, int index);

@@ -237,6 +237,40 @@ TEST(PeersTest, ClicksOnListEntriesSelectAndADoubleClickOpensAFolder) {
   EXPECT_TRUE(folders.findItems("one", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
 
+// The desktop reports a double-click as a press, a release, then the double
+// click in place of the second press: one Click, then DblClick.
+TEST(PeersTest, APressOnTheSelectedFileClicksAgainAndADoubleClickClicksOnce) {
+  QtWorld world;
+  for (const char* name : {"a.bmp", "b.bmp"}) std::ofstream(world.Folder() + "/" + name) << "x";
+  auto& form = world.kinds();
+  form.Show();
+  form.Files.SetPattern("*.bmp");
+  form.Files.SetPath(world.Folder());
+  std::vector<std::string> events;
+  form.Files.Click.Connect([&] { events.push_back("click " + form.Files.FileName()); });
+  form.Files.DblClick.Connect([&] { events.push_back("dblclick " + form.Files.FileName()); });
+  auto& files = WidgetOf<QListView>(form.Files);
+  ASSERT_EQ(files.model()->rowCount(), 2);
+  const QPoint b = files.visualRect(files.model()->index(1, 0)).center();
+  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, b);
+  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, b);
+  EXPECT_EQ(events, (std::vector<std::string>{"click b.bmp", "click b.bmp"}));
+  events.clear();
+  const QPoint a = files.visualRect(files.model()->index(0, 0)).center();
+  QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, a);
+  QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, a);
+  EXPECT_EQ(events, (std::vector<std::string>{"click a.bmp", "dblclick a.bmp"}));
+  EXPECT_EQ(files.currentIndex().row(), 0);
+  // The keyboard goes through the model: a move that changes nothing is
+  // silent, Enter clicks the highlighted entry.
+  events.clear();
+  for (const int key : {Qt::Key_Up, Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+    QKeyEvent press(QEvent::KeyPress, key, {});
+    QApplication::sendEvent(&files, &press);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"click b.bmp", "click b.bmp"}));
+}
+
 TEST(PeersTest, APictureBoxPaintsItsSunkenBorderAndThePictureInside) {
   QtWorld world;
   const std::string path = world.Folder() + "/sample.bmp";

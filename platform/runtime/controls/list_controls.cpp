@@ -376,6 +376,24 @@ void FileListBox::SetListIndex(int index) {
   if (index == index_) return;
   index_ = index;
   Changed(Aspect::Selection);
+  RaiseClick();
+}
+
+void FileListBox::ClickEntry(int index) {
+  if (index < 0 || index >= ListCount()) Raise(ErrorNumber::InvalidPropertyValue);
+  if (index != index_) return SetListIndex(index);
+  RaiseClick();
+}
+
+void FileListBox::HandleKey(int keyCode, int shift) {
+  if (keyCode == Key::Enter && !(shift & (ShiftState::Ctrl | ShiftState::Alt)) && index_ >= 0) {
+    RaiseClick();
+    return;
+  }
+  ListControl::HandleKey(keyCode, shift);
+}
+
+void FileListBox::RaiseClick() {
   Click.Raise();
   HintNeighbours();
 }

@@ -118,6 +118,11 @@ class FileListBox : public ListControl {
   std::string List(int index) const;
   bool Selected(int index) const;
   void SetSelected(int index, bool selected);  // 381 outside the list
+  // A mouse click on an entry selects it and raises Click even when it was
+  // selected already: the user asks to see that file (again). 380 outside.
+  void ClickEntry(int index);
+  // Enter acts as a click on the highlighted entry; the other keys move.
+  void HandleKey(int keyCode, int shift) override;
   // Reads the folder again; the selected file stays selected when still there.
   void Refresh();
   std::string EntryText(int index) const override { return List(index); }
@@ -136,7 +141,8 @@ class FileListBox : public ListControl {
   const std::vector<std::string>& Names() const;
   // The folder's files that match the pattern, sorted; raises 76, 68.
   std::vector<std::string> Listing(const std::string& folder) const;
-  // Tells the picture store which files the user may step to next.
+  // Click, then the picture store told which files the user may step to next.
+  void RaiseClick();
   void HintNeighbours();
   std::string path_;
   std::string pattern_ = "*.*";
