@@ -5,12 +5,17 @@ pictavo.ico  the program icon: a framed landscape (sky, sun, cloud, hills),
              32 x 32 pixels, 16 colours, one classic DIB image with its AND mask.
 blank.ico    the fully transparent 32 x 32 cursor image of the viewer.
 pictavo.png  the program icon as PNG, for the desktop entry.
+icons/NxN/pictavo.png
+             the program icon at the desktop's other usual sizes (16 to 256): whole
+             multiples pixel for pixel, other sizes by the mean of the area
+             each new pixel covers, so the pixel art stays crisp where it can.
 
 Only the standard library is used, so the files can be made again anywhere:
     python3 tools/make_icons.py            # write the files
     python3 tools/make_icons.py --check    # fail if a committed file differs
 """
 import argparse
+import math
 import pathlib
 import struct
 import sys
@@ -111,25 +116,58 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
+# The desktop's usual icon sizes besides 32, which is pictavo.png itself.
+ICON_SIZES = (16, 22, 24, 48, 64, 128, 256)
+
+
+def rgba(pixels):
+    """Palette rows as rows of (red, green, blue, alpha)."""
+    return [[(0, 0, 0, 0) if p is TRANSPARENT else PALETTE[p] + (255,) for p in row] for row in pixels]
+
+
+def scaled(pixels, size):
+    """The RGBA rows at size x size: each source pixel repeated up, then the
+    blocks averaged down (colours weighted by their opacity)."""
+    common = math.gcd(size, SIZE)
+    up, down = size // common, SIZE // common
+    big = [[p for p in row for _ in range(up)] for row in pixels for _ in range(up)]
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            block = [big[y * down + j][x * down + i] for j in range(down) for i in range(down)]
+            alpha = sum(p[3] for p in block)
+            if alpha == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            colour = tuple((sum(p[c] * p[3] for p in block) + alpha // 2) // alpha for c in range(3))
+            row.append(colour + ((alpha + len(block) // 2) // len(block),))
+        out.append(row)
+    return out
+
+
 def png_bytes(pixels):
+    """pixels: RGBA rows."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     raw = b""
     for row in pixels:
-        raw += b"\x00" + b"".join(
-            bytes((0, 0, 0, 0)) if p is TRANSPARENT else bytes(PALETTE[p] + (255,)) for p in row)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+        raw += b"\x00" + b"".join(bytes(p) for p in row)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def outputs():
     icon = program_icon()
-    return {
+    files = {
         "pictavo.ico": ico_bytes(icon),
         "blank.ico": ico_bytes(blank_icon()),
-        "pictavo.png": png_bytes(icon),
+        "pictavo.png": png_bytes(rgba(icon)),
     }
+    for size in ICON_SIZES:
+        files["icons/%dx%d/pictavo.png" % (size, size)] = png_bytes(scaled(rgba(icon), size))
+    return files
 
 
 def main():
@@ -149,7 +187,7 @@ def main():
             if not path.exists() or path.read_bytes() != data:
                 stale.append(name)
         else:
-            folder.mkdir(exist_ok=True)
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
     if stale:
         print("out of date: " + ", ".join(stale) + " (run tools/make_icons.py)", file=sys.stderr)

@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick python3 dbus-daemon openbox
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream man-db lintian
 )
 
 missing=()
