@@ -10,6 +10,7 @@
 
 #include "platform/pictures/decode_support.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/volume_errors.h"
 
 namespace pictavo::pictures {
 namespace {
@@ -21,6 +22,7 @@ bool FolderExists(const std::string& path) {
 
 [[noreturn]] void RaiseForErrno(int error, const std::string& path) {
   const std::string detail = path + ": " + std::strerror(error);
+  if (IsVolumeUnavailable(error)) Raise(ErrorNumber::DeviceUnavailable, detail);
   switch (error) {
     case ENOENT: Raise(FolderExists(path) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound, detail);
     case ENOTDIR: Raise(ErrorNumber::PathNotFound, detail);

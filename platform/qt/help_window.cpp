@@ -13,6 +13,10 @@ QString MissingHelpFileText(const QString& helpFile) {
   return QStringLiteral("ヘルプ ファイル「%1」が見つかりません。").arg(helpFile);
 }
 
+QString UnreadableDriveHelpText(const QString& helpFile) {
+  return QStringLiteral("ヘルプ ファイル「%1」のドライブが準備出来ていません。").arg(helpFile);
+}
+
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window), browser_(new QTextBrowser(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -29,16 +33,23 @@ QRect HelpWindowPlace(const QRect& area, const QMargins& frame) {
 
 void HelpWindow::Open(const QString& helpFile, const QMargins& frame) {
   QFile file(helpFile);
-  if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile() && file.open(QIODevice::ReadOnly)) {
-    // The extension says nothing of the contents: read it as HTML ourselves.
-    browser_->setSearchPaths({QFileInfo(helpFile).absolutePath()});
-    browser_->setHtml(QString::fromUtf8(file.readAll()));
-    const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Pictavo ヘルプ") : title);
-  } else {
-    browser_->setPlainText(MissingHelpFileText(helpFile));
-    setWindowTitle(QStringLiteral("Pictavo ヘルプ"));
-  }
+  if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile() || !file.open(QIODevice::ReadOnly))
+    return Tell(MissingHelpFileText(helpFile), frame);
+  // The extension says nothing of the contents: read it as HTML ourselves.
+  browser_->setSearchPaths({QFileInfo(helpFile).absolutePath()});
+  browser_->setHtml(QString::fromUtf8(file.readAll()));
+  const QString title = browser_->documentTitle();
+  setWindowTitle(title.isEmpty() ? QStringLiteral("Pictavo ヘルプ") : title);
+  ShowInFront(frame);
+}
+
+void HelpWindow::Tell(const QString& text, const QMargins& frame) {
+  browser_->setPlainText(text);
+  setWindowTitle(QStringLiteral("Pictavo ヘルプ"));
+  ShowInFront(frame);
+}
+
+void HelpWindow::ShowInFront(const QMargins& frame) {
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !isVisible())
     setGeometry(HelpWindowPlace(screen->availableGeometry(), frame));
   show();

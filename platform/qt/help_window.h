@@ -14,9 +14,12 @@ class HelpWindow : public QWidget {
   // Loads the file afresh and brings the window to the front; a window not
   // on the screen opens centred, inside the frame the window manager adds.
   void Open(const QString& helpFile, const QMargins& frame);
+  // Shows why there is no help to show, the same way.
+  void Tell(const QString& text, const QMargins& frame);
   QTextBrowser& Browser() { return *browser_; }
 
  private:
+  void ShowInFront(const QMargins& frame);
   QTextBrowser* browser_;
 };
 
@@ -29,5 +32,7 @@ QRect HelpWindowPlace(const QRect& area, const QMargins& frame);
 
 // The text shown for a help file that cannot be read.
 QString MissingHelpFileText(const QString& helpFile);
+// The text shown for a help file on a drive that cannot be read.
+QString UnreadableDriveHelpText(const QString& helpFile);
 
 }  // namespace pictavo::qt

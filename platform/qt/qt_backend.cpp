@@ -189,7 +189,12 @@ void QtBackend::ShowHelp(const std::string& helpFile, int command) {
   }
   // Every other command opens the contents: the help file is one page.
   if (!help_) help_ = std::make_unique<HelpWindow>();
-  help_->Open(QString::fromStdString(helpFile), FrameMargins());
+  // The help file's drive is asked as every file's is; one that cannot be
+  // read is the help window's to tell, as a missing file is.
+  if (!files_.VolumeReadable(helpFile))
+    help_->Tell(UnreadableDriveHelpText(QString::fromStdString(helpFile)), FrameMargins());
+  else
+    help_->Open(QString::fromStdString(helpFile), FrameMargins());
 }
 
 void QtBackend::ShowPopup(Form& /*form*/, Menu& menu) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/runtime/errors.h"
+
 namespace pictavo {
 
 std::string Volume::Designation() const {
@@ -13,6 +15,15 @@ std::optional<Volume> FileSystem::VolumeByDesignation(const std::string& text) {
   for (const Volume& volume : Volumes())
     if (volume.Designation() == text) return volume;
   return std::nullopt;
+}
+
+bool FileSystem::VolumeReadable(const std::string& path) {
+  const std::optional<Volume> volume = VolumeOf(path);
+  return !volume || IsReady(*volume);
+}
+
+void FileSystem::RequireReadableVolume(const std::string& path) {
+  if (!VolumeReadable(path)) Raise(ErrorNumber::DeviceUnavailable, path + ": the drive cannot be read");
 }
 
 bool EndsWithSeparator(const std::string& path) { return !path.empty() && path.back() == kPathSeparator; }

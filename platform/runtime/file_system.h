@@ -27,6 +27,11 @@ class FileSystem {
   // The volume whose designation is text exactly.
   std::optional<Volume> VolumeByDesignation(const std::string& text);
   virtual bool IsReady(const Volume& volume) = 0;
+  // Every file operation asks this first: whether the volume that holds path
+  // can be read (a path on no volume is left to the operation itself), and
+  // the same as run-time error 68.
+  bool VolumeReadable(const std::string& path);
+  void RequireReadableVolume(const std::string& path);
   // The drive that is current for the process.
   virtual Volume CurrentDrive() = 0;
   virtual std::string CurrentFolder(const Volume& volume) = 0;

@@ -46,7 +46,7 @@ class Picture {
 class PictureStore {
  public:
   virtual ~PictureStore() = default;
-  // Raises RuntimeError: 53, 76, 70, 481 or 7.
+  // Raises RuntimeError: 53, 76, 70, 75, 68, 481 or 7.
   virtual Picture Load(const std::string& path) = 0;
   // A bitmap as a Windows BMP, an icon or metafile as its original bytes.
   virtual void Save(const Picture& picture, const std::string& path) = 0;

@@ -172,10 +172,13 @@ void Runtime::ShowUnexpectedError(int number) {
 
 Picture Runtime::LoadPicture(const std::string& path) {
   backend_.PictureLoading(path, screenPointer_);
+  Files().RequireReadableVolume(path);
   return backend_.Pictures().Load(path);
 }
 
 void Runtime::SavePicture(const Picture& picture, const std::string& path) {
+  // Nothing is written onto a drive that cannot be read.
+  Files().RequireReadableVolume(path);
   backend_.Pictures().Save(picture, path);
 }
 

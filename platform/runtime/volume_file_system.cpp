@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/volume_errors.h"
 
 namespace pictavo {
 namespace {
@@ -27,17 +28,9 @@ bool OnVolume(const std::string& path, const std::string& root) {
 }
 
 [[noreturn]] void RaiseForErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: Raise(ErrorNumber::PathFileAccess);
-    case EIO:
-    case ENOMEDIUM:
-    case ENXIO:
-    case ENODEV:
-    case ETIMEDOUT:
-    case EHOSTDOWN: Raise(ErrorNumber::DeviceUnavailable);
-    default: Raise(ErrorNumber::PathNotFound);
-  }
+  if (IsVolumeUnavailable(error)) Raise(ErrorNumber::DeviceUnavailable);
+  if (error == EACCES || error == EPERM) Raise(ErrorNumber::PathFileAccess);
+  Raise(ErrorNumber::PathNotFound);
 }
 
 }  // namespace

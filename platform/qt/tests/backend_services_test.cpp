@@ -173,6 +173,25 @@ TEST(BackendServicesTest, HelpCommandsOpenTheHelpWindowAndQuitClosesIt) {
   EXPECT_FALSE(help->isVisible());
 }
 
+TEST(BackendServicesTest, AHelpFileOnADriveThatCannotBeReadIsToldInTheHelpWindow) {
+  QtWorld world;
+  auto& files = dynamic_cast<VolumeFileSystem&>(world.backend.Files());
+  const std::string helpFile = PICTAVO_SOURCE_DIR "/resources/Pictavo.hlp";
+  const std::optional<Volume> volume = files.VolumeOf(helpFile);
+  ASSERT_TRUE(volume);
+  auto shownText = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* help = dynamic_cast<HelpWindow*>(w); help && help->isVisible()) return help->Browser().toPlainText();
+    return QString();
+  };
+  files.SetNotReady(volume->root, true);
+  world.backend.ShowHelp(helpFile, 11);
+  EXPECT_EQ(shownText(), UnreadableDriveHelpText(QString::fromStdString(helpFile)));
+  files.SetNotReady(volume->root, false);
+  world.backend.ShowHelp(helpFile, 11);
+  EXPECT_TRUE(shownText().contains(QString("目次")));
+}
+
 TEST(BackendServicesTest, TheScreenAndTheProgramFolder) {
   QtWorld world;
   const ScreenMetrics screen = world.backend.Screen();
