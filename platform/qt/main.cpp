@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#ifdef PICTAVO_END_PROBE
+#include "app/module1.h"
+#include "platform/qt/form_window.h"
+#include "ui/file_selection/form1.h"
+#endif
 #include "app/program.h"
 #include "platform/qt/font_configuration.h"
 #include "platform/qt/hand_over.h"
@@ -81,6 +86,16 @@ int main(int argc, char* argv[]) {
     std::fputs("shown\n", stdout);
     std::fflush(stdout);
     std::_Exit(0);
+  });
+#endif
+#ifdef PICTAVO_END_PROBE
+  // The end benchmark's build of the program: once the shown windows are
+  // drawn it closes the main window, as the user's window manager would, and
+  // ends as the program always does, the settings saved.
+  QTimer::singleShot(0, [&] {
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    if (QWidget* window = backend.WindowOf(*program.Shared().Form1Slot().Loaded())) window->close();
   });
 #endif
   return application.exec();

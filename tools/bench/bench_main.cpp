@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
   options.pictavoProgram = PICTAVO_PROGRAM;
   options.minimalWindowProgram = PICTAVO_MINIMAL_WINDOW_PROGRAM;
   options.labelWindowProgram = PICTAVO_LABEL_WINDOW_PROGRAM;
+  options.endProbeProgram = PICTAVO_END_PROBE_PROGRAM;
   options.windowFiguresProgram = PICTAVO_WINDOW_FIGURES_PROGRAM;
 #endif
   // Metafile text and icons need the GUI part of Qt, never a display.
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
       const StartFigures start = MeasureStart(options);
       PrintFigure(start.start);
       PrintFigure(start.startLabel);
+      PrintFigure(start.startToEnd);
     }
     PrintFigure(MeasureSoak(options));
     if (!options.windowFiguresProgram.empty()) RelayWindowFigures(options.windowFiguresProgram, options);

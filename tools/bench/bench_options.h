@@ -17,6 +17,7 @@ struct BenchOptions {
   int hugeFolderFiles = 100000;  // and a tenth of it, for the cost per file
   int stepMilliseconds = 500;  // how often the user steps
   std::string pictavoProgram;  // the desktop program, for the start figure
+  std::string endProbeProgram;  // the desktop program closing its window, for the end figure
   std::string minimalWindowProgram;
   std::string labelWindowProgram;
   std::string windowFiguresProgram;  // the figures in real windows

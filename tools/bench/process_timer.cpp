@@ -16,7 +16,8 @@ extern char** environ;
 namespace pictavo::bench {
 
 ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment,
+                         const std::vector<std::string>& arguments) {
   // Everything the child needs is made before the clock starts.
   std::vector<std::string> texts;
   for (char** entry = environ; *entry; ++entry) {
@@ -28,7 +29,10 @@ ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
   for (std::string& text : texts) envp.push_back(text.data());
   envp.push_back(nullptr);
   std::string path = program;
-  char* argv[] = {path.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {path.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   int output[2];
   if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -40,7 +44,7 @@ ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
     ::dup2(output[1], 1);
     ::dup2(devnull, 2);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execve(path.c_str(), argv, envp.data());
+    ::execve(path.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(output[1]);
@@ -58,6 +62,7 @@ ProcessTimes TimeProcess(const std::string& program, const std::string& folder,
   ::close(output[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {}
+  times.toEnd = MillisecondsSince(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(program + " failed (status " + std::to_string(status) + ")");
   return times;

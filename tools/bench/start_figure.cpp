@@ -33,15 +33,29 @@ StartFigures MeasureStart(const BenchOptions& options) {
   for (const std::string& program : {options.pictavoProgram, options.minimalWindowProgram, options.labelWindowProgram})
     TimeProcess(program, work, environment);
   clearRuntimeFolder();
-  std::vector<double> program, minimal, label;
+  // The end saves the settings; each start finds none, as the first does.
+  const std::string settings = home + "/.config/Pictavo/Pictavo.ini";
+  const auto timeEnd = [&] {
+    const double ms = TimeProcess(options.endProbeProgram, work, environment).toEnd;
+    if (!std::filesystem::exists(settings)) throw std::runtime_error("the program ended without saving its settings");
+    std::filesystem::remove(settings);
+    clearRuntimeFolder();
+    return ms;
+  };
+  timeEnd();
+  std::vector<double> program, minimal, label, programEnd, minimalEnd;
   // A start is short and the machine noisy: more runs than the other figures.
   for (int i = 0; i < 3 * options.rounds; ++i) {
     minimal.push_back(TimeProcess(options.minimalWindowProgram, work, environment).toReady);
     label.push_back(TimeProcess(options.labelWindowProgram, work, environment).toReady);
     program.push_back(TimeProcess(options.pictavoProgram, work, environment).toReady);
     clearRuntimeFolder();
+    minimalEnd.push_back(TimeProcess(options.minimalWindowProgram, work, environment, {"--close"}).toEnd);
+    programEnd.push_back(timeEnd());
   }
-  return {{"start", Median(program), "ms", Median(minimal)}, {"start-label", Median(program), "ms", Median(label)}};
+  return {{"start", Median(program), "ms", Median(minimal)},
+          {"start-label", Median(program), "ms", Median(label)},
+          {"start-to-end", Median(programEnd), "ms", Median(minimalEnd)}};
 }
 
 }  // namespace pictavo::bench
