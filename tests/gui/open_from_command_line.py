@@ -4,8 +4,9 @@
 `pictavo PICTURE` (a relative path) shows the picture full screen; a second
 `pictavo OTHER` while it runs makes the first copy show OTHER and ends at
 once, without a message; a file:// URI with Japanese characters works the
-same; a missing file gives its message with the file selection open; a
-second `pictavo` alone shows the second-copy message.
+same; a missing file gives its message with the file selection open, and a
+picture handed over meanwhile waits for that message; a second `pictavo`
+alone shows the second-copy message.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
@@ -97,15 +98,24 @@ def test_a_japanese_file_uri_is_handed_over(run, out):
 
 def test_a_missing_file_gives_its_message_in_the_file_selection(run, out):
     later = run.later_start("--", os.path.join(run.pictures, "-gone.bmp"))
+    waiting = None
     try:
         ended_at_once(later, "the later start with a missing file")
         box = wait_for("the message about the missing file", run.message_box)
         wait_for("the file selection back on the screen", run.main_window, timeout=5)
         run.session.save_screenshot(os.path.join(out, "gui-command-line-missing.png"))
+        # A picture handed over while the message waits is taken at once and
+        # shown once the message is closed.
+        waiting = run.later_start(os.path.join(run.pictures, "green.bmp"))
+        ended_at_once(waiting, "the later start during the message")
+        if not run.main_window() or run.message_box() != box:
+            raise Failure("the hand-over did not wait for the open message")
         run.close_message(box)
+        wait_for("the green picture after the message", run.centre_colour_is((0, 255, 0)))
     finally:
-        if later.poll() is None:
-            later.kill()
+        for process in (later, waiting):
+            if process and process.poll() is None:
+                process.kill()
 
 
 def test_a_later_start_alone_is_refused_with_the_message(run, out):
@@ -116,7 +126,7 @@ def test_a_later_start_alone_is_refused_with_the_message(run, out):
             raise Failure("the later start ended before its message was closed")
         run.close_message(box)
         ended_at_once(later, "the refused copy")
-        wait_for("the first copy's window, untouched", run.main_window, timeout=5)
+        wait_for("the first copy's picture, untouched", run.centre_colour_is((0, 255, 0)), timeout=5)
     finally:
         if later.poll() is None:
             later.kill()
