@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -52,9 +53,22 @@ void VolumeFileSystem::EnsureStarted() {
   }
 }
 
+// A volume that was mounted once in this run and has gone (a stick pulled
+// out, a mount taken away) stays a drive that cannot be read, as a drive
+// without its medium does: the lists hold its folders, which now lie on
+// whatever volume holds the mount point, and a load from there would report
+// a missing path rather than the missing drive.
 std::vector<Volume> VolumeFileSystem::Volumes() {
   std::vector<Volume> volumes = source_();
-  for (Volume& volume : volumes) volume.root = AsFolderRoot(volume.root);
+  mounted_.clear();
+  for (Volume& volume : volumes) {
+    volume.root = AsFolderRoot(volume.root);
+    mounted_.insert(volume.root);
+    if (std::none_of(known_.begin(), known_.end(), [&](const Volume& k) { return k.root == volume.root; }))
+      known_.push_back(volume);
+  }
+  for (const Volume& volume : known_)
+    if (!mounted_.count(volume.root)) volumes.push_back(volume);
   return volumes;
 }
 
@@ -68,6 +82,8 @@ std::optional<Volume> VolumeFileSystem::VolumeOf(const std::string& path) {
 
 bool VolumeFileSystem::IsReady(const Volume& volume) {
   if (notReady_.count(volume.root)) return false;
+  Volumes();
+  if (!mounted_.count(volume.root)) return false;
   struct stat info {};
   return ::stat(volume.root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

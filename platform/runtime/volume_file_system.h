@@ -40,6 +40,8 @@ class VolumeFileSystem : public FileSystem {
   std::string currentDriveRoot_;
   std::map<std::string, std::string> currentFolders_;  // by volume root
   std::set<std::string> notReady_;
+  std::vector<Volume> known_;      // every volume mounted at some time in this run, first seen first
+  std::set<std::string> mounted_;  // the roots the source gave at the last asking
   bool changeProcessFolder_;
 };
 
