@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-liberation2
   xvfb xdotool x11-utils imagemagick python3 dbus-daemon openbox
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian

@@ -1,6 +1,8 @@
 #include "platform/qt/control_peer_base.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "platform/qt/color_mapping.h"
 #include "platform/qt/font_mapping.h"
@@ -47,6 +49,15 @@ void ControlPeerBase::ApplyColors() {
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
     palette.setColor(role, fore);
   widget_.setPalette(palette);
+  // A list's own scroll bars keep the desktop's colours: in the list's white
+  // their thumb would vanish against the track.
+  const QPalette desktop = QApplication::palette();
+  for (QScrollBar* bar : widget_.findChildren<QScrollBar*>()) {
+    QPalette colours = bar->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      colours.setColor(role, desktop.color(role));
+    bar->setPalette(colours);
+  }
 }
 
 void ControlPeerBase::ApplyShared(Aspect aspect) {

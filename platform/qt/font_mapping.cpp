@@ -51,6 +51,7 @@ QString FamilyToRequest(const QString& requested) {
 void InstallFontSubstitutes() {
   for (const char* name : kGothicNames)
     QFont::insertSubstitution(QString::fromUtf8(name), QString::fromLatin1(kSubstituteGothic));
+  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QString::fromLatin1(kSubstituteSerif));
 }
 
 QFont QFontOf(const Font& font) {

@@ -51,6 +51,7 @@ int main(int argc, char* argv[]) {
   // whatever Qt would have made of it.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  pictavo::qt::UseJapaneseLocale();
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Pictavo"));
   QApplication::setOrganizationName(QStringLiteral("Pictavo"));

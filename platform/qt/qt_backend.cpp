@@ -70,6 +70,9 @@ QtBackend::QtBackend(QtBackendOptions options)
       widgetsWhenShown_(options.widgetsWhenShown) {
   // Before any window asks for a font or a standard picture.
   InstallFontSubstitutes();
+  // Qt's own message boxes and dialogs in the windows' Japanese font, every
+  // one alike: else the first, before any window, falls back to another.
+  QApplication::setFont(QFontOf(Font{}));
   QApplication::setStyle(new BundledIconStyle);
   clock_.start();
   timer_.setSingleShot(true);

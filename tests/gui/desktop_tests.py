@@ -9,8 +9,9 @@ window-manager close (Alt+F4, or the close request itself on a bare X server)
 of the viewer, of the interval dialog, of the about box and at last of the
 main window, each doing what its close box or Esc does; a moved main window
 coming back where the user put it, at the height it started at; no toolkit
-menu on a right press on a scroll bar, a list or a text box; the help window
-centred inside the screen. Screenshots are saved in the output folder.
+menu on a right press on a scroll bar, a list or a text box; the file list's
+scroll-bar thumb standing out from its track; the help window centred inside
+the screen. Screenshots are saved in the output folder.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
@@ -28,7 +29,7 @@ from xvfb_session import Failure, wait_for  # noqa: E402
 
 SCREEN = (1366, 768)
 EXTRA_FILES = 20           # enough for the file list to need its scroll bar
-FILE_LIST_SIZE = (177, 180)  # File1: 2655 x 2700 twips
+FILE_LIST_SIZE = (181, 162)  # File1: 2715 x 2430 twips
 TEXT_BOX = (84, 28, 57, 25)  # Form4.Text1 at 1260, 420 twips, its size
 INTERVAL_DIALOG = (236, 213)
 SCROLL_BAR = 17
@@ -117,7 +118,8 @@ def test_the_main_window_is_centred_with_its_real_frame(run, out):
 
 
 def separator_dashes(shot, popup):
-    """Bands of dark pixels no more than 3 rows high inside a menu: a "-" drawn as text."""
+    """Bands of dark pixels no more than 3 rows high inside a menu, apart from
+    the text: a "-" drawn as text."""
     _, left, top, width, height = popup[:5]
     dark_rows = [y for y in range(top + 2, top + height - 2)
                  if any(max(shot.pixel(x, y)) < 90 for x in range(left + 2, left + width - 2))]
@@ -128,7 +130,10 @@ def separator_dashes(shot, popup):
         if i + 1 == len(dark_rows) or dark_rows[i + 1] != y + 1:
             bands.append((start, y - start + 1))
             start = None
-    return [band for band in bands if band[1] <= 3]
+    # A thin band right under a line of text is an access key's underline.
+    alone = lambda i: all(abs(bands[j][0] - bands[i][0]) > bands[min(i, j)][1] + 3
+                          for j in (i - 1, i + 1) if 0 <= j < len(bands))
+    return [band for i, band in enumerate(bands) if band[1] <= 3 and alone(i)]
 
 
 def test_menu_separators_show_no_text(run, out):
@@ -218,6 +223,20 @@ def test_no_toolkit_menu_in_the_viewer(run, out):
     wait_for("the pop-up to close", lambda: not run.popups())
     session.xdotool("key", "Escape")
     wait_for("the main window back", run.main_window)
+
+
+def test_the_file_lists_scroll_bar_thumb_stands_out(run, out):
+    left, top = run.client_origin()
+    bar_x = left + FILE_LIST[0] + FILE_LIST_SIZE[0] - SCROLL_BAR // 2 - 1
+    list_top = top + FILE_LIST[1]
+    shot = run.session.screen()
+    # The list shows the top of its entries: the thumb sits under the up
+    # arrow, the bare track lies above the down arrow.
+    thumb = shot.pixel(bar_x, list_top + SCROLL_BAR + 12)
+    track = shot.pixel(bar_x, list_top + FILE_LIST_SIZE[1] - SCROLL_BAR - 12)
+    if sum(abs(a - b) for a, b in zip(thumb, track)) < 45:
+        run.session.save_screenshot(os.path.join(out, "gui-desktop-list-scroll-bar.png"))
+        raise Failure("the scroll bar's thumb %s hardly differs from its track %s" % (thumb, track))
 
 
 def test_no_toolkit_menu_in_the_file_selection(run, out):
@@ -310,6 +329,7 @@ TESTS = [
     test_a_window_manager_close_of_the_viewer_returns,
     test_a_moved_main_window_returns_where_the_user_put_it,
     test_no_toolkit_menu_in_the_viewer,
+    test_the_file_lists_scroll_bar_thumb_stands_out,
     test_no_toolkit_menu_in_the_file_selection,
     test_the_interval_dialog_closed_by_the_window_manager_hides,
     test_the_about_box_is_centred_and_closes,

@@ -140,6 +140,9 @@ TEST(BackendServicesTest, TheHelpWindowShowsTheFileOrSaysItIsMissing) {
   EXPECT_TRUE(help.isVisible());
   EXPECT_EQ(help.windowTitle(), QString("Pictavo ヘルプ"));
   EXPECT_TRUE(help.Browser().toPlainText().contains(QString("目次")));
+  // Menu names as the menus show them, without the access key's "&".
+  EXPECT_TRUE(help.Browser().toPlainText().contains(QString("ﾀｲﾏｰ設定(T)")));
+  EXPECT_FALSE(help.Browser().toPlainText().contains(QString("(&")));
   help.Open("/no/such/Pictavo.hlp", QMargins());
   EXPECT_EQ(help.Browser().toPlainText(), MissingHelpFileText("/no/such/Pictavo.hlp"));
 }

@@ -5,6 +5,10 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/qt/font_mapping.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/tests/qt_test_world.h"
@@ -36,16 +41,18 @@ void WhenOpen(std::function<void(Dialog&)> answer) {
 }
 
 TEST(DialogsTest, MessageBoxesHaveTheTitleTheIconOfTheirStyleAndOneOkButton) {
+  QtWorld world;
   const struct {
     int style;
     QMessageBox::Icon icon;
   } cases[] = {{48, QMessageBox::Warning}, {0, QMessageBox::NoIcon}};
   for (const auto& c : cases) {
-    QString title, text;
+    QString title, text, family;
     QMessageBox::Icon icon = QMessageBox::Question;
     int buttons = 0;
     WhenOpen<QMessageBox>([&](QMessageBox& box) {
       title = box.windowTitle();
+      family = QFontInfo(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font()).family();
       text = box.text();
       icon = box.icon();
       buttons = static_cast<int>(box.buttons().size());
@@ -56,6 +63,8 @@ TEST(DialogsTest, MessageBoxesHaveTheTitleTheIconOfTheirStyleAndOneOkButton) {
     EXPECT_EQ(text, QString("一行目\n二行目"));
     EXPECT_EQ(icon, c.icon) << c.style;
     EXPECT_EQ(buttons, 1);
+    // With or without a window of the program yet, in the windows' font.
+    EXPECT_EQ(family, QString(kSubstituteGothic));
   }
 }
 
@@ -118,10 +127,36 @@ TEST(DialogsTest, TheSaveDialogTakesTheFilterAndGivesThePathAsTyped) {
   EXPECT_EQ(name, suggestion);
 }
 
+TEST(DialogsTest, TheSaveDialogShowsJapaneseDatesInColumnsItHasRoomFor) {
+  EXPECT_EQ(QLocale::system().language(), QLocale::Japanese) << "whatever LANG says";
+  EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+  QTemporaryDir folder;
+  const QString picture = folder.path() + "/picture.bmp";
+  QFile(picture).open(QIODevice::WriteOnly);
+  std::string name = picture.toStdString();
+  QString date;
+  int columns = 0, room = 0;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    date = model->index(picture, 3).data().toString();
+    columns = view->header()->length();
+    room = view->viewport()->width();
+    dialog.reject();
+  });
+  ChooseSaveFile(nullptr, name, "ビットマップ (*.bmp)|*.bmp", 0);
+  EXPECT_EQ(date, QLocale(QLocale::Japanese).toString(QFileInfo(picture).lastModified(), QLocale::ShortFormat));
+  EXPECT_LE(columns, room);
+}
+
 TEST(DialogsTest, QtsOwnButtonsSpeakJapanese) {
   ASSERT_TRUE(InstallJapaneseQtTranslations(*QCoreApplication::instance()));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("キャンセル"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QString("保存"));
+  // The save dialog's type column.
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QString("フォルダ"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/control_peer_base.h"
+#include "platform/qt/font_mapping.h"
 #include "platform/qt/tests/qt_test_world.h"
 #include "platform/runtime/keys.h"
 
@@ -165,6 +166,16 @@ TEST(PeersTest, JapaneseCaptionsHaveGlyphsInTheSubstitutedFont) {
       EXPECT_TRUE(metrics.inFontUcs4(code)) << text << " U+" << std::hex << code;
   }
   EXPECT_NEAR(WidgetOf<QWidget>(form.Start).font().pointSizeF(), 9.75, 0.01);
+}
+
+TEST(PeersTest, TheDesignsFontNamesLandOnTheirMetricTwins) {
+  QtWorld world;  // puts the substitutes in place
+  const struct {
+    const char* requested;
+    const char* installed;
+  } cases[] = {{"ＭＳ ゴシック", "IPAGothic"}, {"Times New Roman", "Liberation Serif"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QFontInfo(QFontOf(Font{c.requested, 8.25f, 0, false})).family(), QString(c.installed)) << c.requested;
 }
 
 TEST(PeersTest, KeysInTheFullScreenWindowReachTheParkedWindowsFocusedList) {
