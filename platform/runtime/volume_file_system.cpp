@@ -150,7 +150,10 @@ std::vector<std::string> VolumeFileSystem::ListFolder(const std::string& folder,
   if (!dir) RaiseForErrno(errno);
   std::vector<std::string> names;
   const int dirFd = ::dirfd(dir.get());
-  while (const dirent* entry = ::readdir(dir.get())) {
+  // A read that fails part way (the device gone) ends the entries as the
+  // folder's end does; only errno tells the two apart.
+  const dirent* entry = nullptr;
+  for (errno = 0; (entry = ::readdir(dir.get())) != nullptr; errno = 0) {
     const char* name = entry->d_name;
     if (name[0] == '.') continue;  // hidden entries, "." and ".."
     bool isFolder = entry->d_type == DT_DIR;
@@ -163,6 +166,7 @@ std::vector<std::string> VolumeFileSystem::ListFolder(const std::string& folder,
     }
     if (folders ? isFolder : isFile) names.emplace_back(name);
   }
+  if (errno != 0) RaiseForErrno(errno);
   return names;
 }
 
