@@ -1,10 +1,12 @@
 #pragma once
 // Helpers every decoder shares: bounded little-endian reads, the refusal
-// errors, and the memory budget a decoded picture must fit in.
+// errors, and new images taken from the decode's memory budget.
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/pictures/decode_budget.h"
 
 namespace pictavo::pictures {
 
@@ -41,24 +43,24 @@ struct Bytes {
   }
 };
 
-// The largest number of pixels (4 bytes each) we agree to hold: half the
-// machine's memory, so a 100-megapixel photograph loads and a forged header
-// claiming 2^31 x 2^31 is refused before anything is allocated.
-uint64_t PixelBudget();
+// Raises 481 when either side is not positive, 7 when one is beyond what
+// an image can address.
+void CheckSides(int64_t width, int64_t height);
 
-// Raises 7 when width x height is beyond the budget, 481 when either side is
-// not positive.
-void CheckPixelBudget(int64_t width, int64_t height);
+// Bytes of a 32-bit image of that size, for DecodeContext::Take.
+inline uint64_t ImageBytes(int64_t width, int64_t height) { return uint64_t(width) * uint64_t(height) * 4; }
 
-// A zero-filled (transparent black) image of the checked size; 7 when the
+// A zero-filled (transparent black) 32-bit image of the checked size, its
+// bytes taken from `context` first; 7 when they are beyond it or the
 // allocation fails anyway.
-QImage NewImage(int width, int height, QImage::Format format);
+QImage NewImage(int width, int height, QImage::Format format, DecodeContext& context);
 
 // True when no pixel of a 32-bit image has an alpha below 255.
 bool IsOpaque(const QImage& image);
 
 // Turns a decoded ARGB32 image into the format we paint: RGB32 when every
-// pixel is opaque, premultiplied ARGB otherwise. Works in place.
+// pixel is opaque, premultiplied ARGB otherwise. Works in place; 7 when
+// memory for a conversion cannot be had.
 QImage FinishImage(QImage argb);
 
 }  // namespace pictavo::pictures

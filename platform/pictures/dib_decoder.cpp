@@ -125,7 +125,7 @@ class PixelSink {
 };
 
 void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette,
-                        bool iconMasks, QImage& image) {
+                        bool iconMasks, QImage& image, const DecodeContext& context) {
   const int w = image.width();
   const int rows = image.height();
   const uint64_t stride = ((uint64_t(w) * h.bitCount + 31) / 32) * 4;
@@ -143,6 +143,7 @@ void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
   }
   const Channel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
   for (int y = 0; y < rows; ++y) {
+    context.CheckCancelled();
     const uint8_t* src = bits.data + stride * uint64_t(y);
     QRgb* dst = sink.Row(y);
     switch (h.bitCount) {
@@ -191,7 +192,8 @@ void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
 
 // RLE4/RLE8. Pixels the stream skips (deltas, early ends of line) stay
 // transparent; a stream that runs out before its last row is refused.
-void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette, QImage& image) {
+void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette, QImage& image,
+               const DecodeContext& context) {
   const bool four = h.compression == kRle4;
   const int64_t w = image.width();
   const int64_t rows = image.height();
@@ -199,6 +201,7 @@ void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& pale
   int64_t x = 0, y = 0;
   bool ended = false;
   size_t i = 0;
+  uint32_t records = 0;
   auto put = [&](int index) {
     if (x < w && y < rows) sink.Row(y)[x] = palette[index];
     ++x;
@@ -206,6 +209,7 @@ void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& pale
   while (!ended && y < rows && i + 1 < bits.size) {
     const uint8_t count = bits.data[i];
     const uint8_t value = bits.data[i + 1];
+    if (++records % 65536 == 0) context.CheckCancelled();  // each record paints at most 255 pixels
     i += 2;
     if (count > 0) {
       for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? value & 15 : value >> 4) : value);
@@ -236,7 +240,7 @@ void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& pale
 
 }  // namespace
 
-QImage DecodeDib(Bytes dib, const DibOptions& options) {
+QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context) {
   const DibHeader h = ParseHeader(dib, options.iconMasks);
   const bool rle = h.compression == kRle8 || h.compression == kRle4;
   switch (h.bitCount) {
@@ -276,13 +280,13 @@ QImage DecodeDib(Bytes dib, const DibOptions& options) {
     if (uint64_t(h.width) * uint64_t(h.height) > uint64_t(bits.size) * 1024 + 65536)
       RefuseBroken("RLE data too short for the claimed size");
   }
-  // Both sides are positive and fit an int here; NewImage refuses the
-  // ones too long.
-  QImage image = NewImage(int(h.width), int(h.height), QImage::Format_ARGB32);
+  // Both sides are positive here; NewImage refuses the ones too long for an
+  // int and the pictures beyond the context's memory.
+  QImage image = NewImage(int(h.width), int(h.height), QImage::Format_ARGB32, context);
   if (rle) {
-    DecodeRle(bits, h, palette, image);
+    DecodeRle(bits, h, palette, image, context);
   } else {
-    DecodeUncompressed(bits, h, palette, options.iconMasks, image);
+    DecodeUncompressed(bits, h, palette, options.iconMasks, image, context);
   }
 
   if (options.iconMasks) {

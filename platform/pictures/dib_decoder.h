@@ -18,7 +18,8 @@ struct DibOptions {
 };
 
 // Decodes the DIB at the start of `dib` to ARGB32 (not yet finished; callers
-// pass it through FinishImage). Raises 481 for anything malformed or short.
-QImage DecodeDib(Bytes dib, const DibOptions& options);
+// pass it through FinishImage). Raises 481 for anything malformed or short,
+// 7 beyond the context's memory.
+QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context);
 
 }  // namespace pictavo::pictures

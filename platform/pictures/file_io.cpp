@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/pictures/decode_support.h"
+#include "platform/pictures/picture_kind.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/volume_errors.h"
 
@@ -39,28 +41,36 @@ struct FdCloser {
 
 }  // namespace
 
-QByteArray ReadWholeFile(const std::string& path) {
+QByteArray ReadPictureFile(const std::string& path, DecodeContext& context) {
   if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) RaiseForErrno(errno, path);
   FdCloser closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) RaiseForErrno(errno, path);
   if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
-  // A file is held whole while it decodes; one beyond the pixel budget's
-  // bytes could not be shown anyway.
-  if (uint64_t(st.st_size) > PixelBudget() * 4) Raise(ErrorNumber::OutOfMemory, path + ": file too large");
+  auto readInto = [&](char* into, qsizetype wanted) {
+    qsizetype done = 0;
+    while (done < wanted) {
+      const ssize_t got = ::read(fd, into + done, size_t(wanted - done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseForErrno(errno, path);
+      if (got == 0) break;  // the file shrank while we read it
+      done += got;
+    }
+    return done;
+  };
+  constexpr qsizetype kHead = 16;  // enough to tell the five kinds apart
+  char head[kHead];
+  const qsizetype headSize = readInto(head, kHead);
+  if (SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head), size_t(headSize)}) == PictureKind::Unknown)
+    RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
+  const uint64_t size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(headSize));
+  context.Take(size, "file");
   QByteArray bytes;
-  bytes.resize(qsizetype(st.st_size));
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseForErrno(errno, path);
-    if (got == 0) break;  // the file shrank while we read it
-    done += got;
-  }
-  bytes.truncate(done);
+  bytes.resize(qsizetype(size));
+  std::memcpy(bytes.data(), head, size_t(headSize));
+  bytes.truncate(headSize + readInto(bytes.data() + headSize, bytes.size() - headSize));
   return bytes;
 }
 

@@ -1,16 +1,23 @@
 #pragma once
-// Reading a whole file and replacing one safely, with failures mapped to
+// Reading a picture file and replacing one safely, with failures mapped to
 // run-time error numbers.
 #include <QByteArray>
 #include <functional>
 #include <string>
 
+#include "platform/pictures/decode_budget.h"
+
 class QSaveFile;
 
 namespace pictavo::pictures {
 
-// Raises 53, 76, 70, 75 or 7 (file larger than memory allows).
-QByteArray ReadWholeFile(const std::string& path);
+// Reads a picture file whole, but only once its first bytes say it is one
+// of the five kinds and its size fits what `context` may still take (the
+// bytes are taken from it). Opened without blocking, and refused unless it
+// is a regular file, so a pipe or a device in a picture's place answers at
+// once. Raises 53, 76, 70, 75 (not a regular file, read error), 481 (not a
+// picture) or 7 (larger than memory allows).
+QByteArray ReadPictureFile(const std::string& path, DecodeContext& context);
 
 // Writes a chunk of the new file; returns the bytes written or -1. Tests
 // pass their own to fail a save half way.

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/pictures/decoders.h"
@@ -42,26 +43,28 @@ size_t SkipSubBlocks(Bytes file, size_t at) { return ReadSubBlocks(file, at, nul
 // LZW as GIF uses it: variable code width up to 12 bits, clear and end
 // codes, deferred clear when the table is full. Writes at most `count`
 // indices and stops there; the caller checks the frame was filled.
-size_t DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, uint8_t* out, size_t count) {
+//
+// Every string of the table was written out once already (the previous
+// string and the first index after it), so a code is copied from where its
+// string first appeared rather than walked back through its prefixes.
+size_t DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, uint8_t* out, size_t count,
+                 const DecodeContext& context) {
   const int clearCode = 1 << minCodeSize;
   const int endCode = clearCode + 1;
-  std::array<uint16_t, 4096> prefix{};
-  std::array<uint8_t, 4096> suffix{};
-  std::array<uint8_t, 4096> first{};
-  std::array<uint16_t, 4096> length{};
-  for (int i = 0; i < clearCode; ++i) {
-    suffix[i] = uint8_t(i);
-    first[i] = uint8_t(i);
-    length[i] = 1;
-  }
+  std::array<size_t, 4096> at{};       // where the string first appeared
+  std::array<uint16_t, 4096> length{};  // 1 for the single indices
+  for (int i = 0; i < clearCode; ++i) length[i] = 1;
   int codeSize = minCodeSize + 1;
   int nextCode = endCode + 1;
   int previous = -1;
+  size_t previousAt = 0;
   size_t written = 0;
   uint32_t bitBuffer = 0;
   int bitCount = 0;
   size_t in = 0;
+  uint32_t codes = 0;
   while (written < count) {
+    if (++codes % 4096 == 0) context.CheckCancelled();  // a code writes at most 4096 indices
     while (bitCount < codeSize && in < data.size()) {
       bitBuffer |= uint32_t(data[in++]) << bitCount;
       bitCount += 8;
@@ -77,30 +80,29 @@ size_t DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, uint8_t* out
       continue;
     }
     if (code == endCode) break;
-    int emitted = code;
     if (previous < 0) {
       if (code >= clearCode) RefuseBroken("LZW code before any string");
     } else {
       if (code > nextCode || (code == nextCode && nextCode >= 4096)) RefuseBroken("LZW code out of range");
       if (nextCode < 4096) {
-        const int head = code == nextCode ? first[previous] : first[code];
-        prefix[nextCode] = uint16_t(previous);
-        suffix[nextCode] = uint8_t(head);
-        first[nextCode] = first[previous];
+        // The previous string and the first index of this one, which is
+        // about to follow it in the output.
+        at[nextCode] = previousAt;
         length[nextCode] = uint16_t(length[previous] + 1);
         ++nextCode;
         if (nextCode == (1 << codeSize) && codeSize < 12) ++codeSize;
       }
     }
-    // Strings are linked last character first; keep the part that fits.
-    const size_t len = length[emitted];
-    const size_t take = std::min<size_t>(len, count - written);
-    int c = emitted;
-    for (size_t s = len - take; s > 0; --s) c = prefix[c];
-    for (size_t k = take; k > 0; --k) {
-      out[written + k - 1] = suffix[c];
-      c = prefix[c];
+    const size_t take = std::min<size_t>(length[code], count - written);
+    if (code < clearCode) {
+      out[written] = uint8_t(code);
+    } else if (at[code] + take <= written) {
+      std::memcpy(out + written, out + at[code], take);
+    } else {
+      // The string just added, read while it is written: index by index.
+      for (size_t k = 0; k < take; ++k) out[written + k] = out[at[code] + k];
     }
+    previousAt = written;
     written += take;
     previous = code;
   }
@@ -109,7 +111,7 @@ size_t DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, uint8_t* out
 
 }  // namespace
 
-QImage DecodeGif(Bytes file) {
+QImage DecodeGif(Bytes file, DecodeContext& context) {
   file.Need(0, 13, "short GIF header");
   int screenWidth = file.U16(6);
   int screenHeight = file.U16(8);
@@ -144,6 +146,8 @@ QImage DecodeGif(Bytes file) {
     }
     const int minCodeSize = file.U8(at++);
     if (minCodeSize < 1 || minCodeSize > 11) RefuseBroken("bad LZW code size");
+    // The frame's data joined is at most the file's size again.
+    const ScopedTake joined(context, file.size - at, "GIF frame data");
     std::vector<uint8_t> data;
     ReadSubBlocks(file, at, &data);
 
@@ -153,15 +157,18 @@ QImage DecodeGif(Bytes file) {
       screenHeight = top + height;
     }
     const uint64_t framePixels = uint64_t(width) * uint64_t(height);
+    // Every frame is counted as the picture it is, whatever screen it lands on.
+    if (framePixels > 0) CheckSides(width, height);
     // An LZW code (9 bits or more) expands to at most 4096 pixels.
     if (framePixels > uint64_t(data.size()) * 4096 + 4096) RefuseBroken("LZW data too short for the frame");
     const uint64_t screenPixels = uint64_t(screenWidth) * uint64_t(screenHeight);
     if (screenPixels > 4 * framePixels + (uint64_t(1) << 22)) RefuseBroken("screen far larger than its picture");
-    QImage canvas = NewImage(screenWidth, screenHeight, QImage::Format_ARGB32);
-    if (framePixels == 0) return FinishImage(canvas);
+    QImage canvas = NewImage(screenWidth, screenHeight, QImage::Format_ARGB32, context);
+    if (framePixels == 0) return FinishImage(std::move(canvas));
 
+    const ScopedTake frame(context, framePixels, "GIF frame");
     std::vector<uint8_t> indices(framePixels);
-    if (DecodeLzw(data, minCodeSize, indices.data(), indices.size()) < indices.size())
+    if (DecodeLzw(data, minCodeSize, indices.data(), indices.size(), context) < indices.size())
       RefuseBroken("GIF frame data ends early");
 
     const bool interlaced = flags & 0x40;
@@ -169,6 +176,7 @@ QImage DecodeGif(Bytes file) {
     static constexpr int kPassStep[4] = {8, 8, 4, 2};
     int pass = 0, row = 0;
     for (int i = 0; i < height; ++i) {
+      context.CheckCancelled();
       int y = i;
       if (interlaced) {
         while (row >= height && pass < 3) { ++pass; row = kPassStart[pass]; }
@@ -183,7 +191,7 @@ QImage DecodeGif(Bytes file) {
         if (src[x] != transparentIndex) dst[left + x] = palette.colours[src[x]];
       }
     }
-    return FinishImage(canvas);
+    return FinishImage(std::move(canvas));
   }
 }
 

@@ -1,57 +1,224 @@
-#include <turbojpeg.h>
+// JPEG through libjpeg(-turbo)'s own interface rather than TurboJPEG's:
+// Debian 12's TurboJPEG (2.1) can only limit progressive scans to a fixed
+// 500, and decodes a whole picture in one call that cannot be called off,
+// nor rotated as it is written. Here a progress hook counts the scans and
+// checks the cancel flag at every row, and rows are placed upright as they
+// come, so an EXIF rotation needs no second copy of the picture.
+#include <cstdio>  // jpeglib.h needs FILE
+#include <csetjmp>
+#include <cstring>
+#include <vector>
 
-#include <memory>
+#include <jpeglib.h>
 
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
+#include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
 namespace {
 
-struct TurboJpegCloser {
-  void operator()(void* handle) const { tjDestroy(handle); }
+// Real progressive files have about ten scans (libjpeg writes 10 for colour,
+// 6 for grey; optimising encoders a few more). Each scan is a full pass over
+// every block, so hundreds of them, nearly empty, are the attack of the
+// "Two Issues with the JPEG Standard" report; libjpeg-turbo's tools advise
+// a limit of 100 or less. 64 leaves real files far inside it.
+constexpr int kMaxScans = 64;
+
+enum class Stop { None, Broken, TooManyScans, Cancelled };
+
+// Everything libjpeg's callbacks need, reached through client_data. The
+// functions that call setjmp below hold no object with a destructor, so a
+// longjmp out of libjpeg skips nothing.
+struct Session {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  std::jmp_buf jump{};
+  char message[JMSG_LENGTH_MAX] = {};
+  Stop stop = Stop::None;
+  const DecodeContext* context = nullptr;
+  bool created = false;
 };
-using TurboJpegHandle = std::unique_ptr<void, TurboJpegCloser>;
+
+Session& SessionOf(j_common_ptr info) { return *static_cast<Session*>(info->client_data); }
+
+void OnError(j_common_ptr info) {
+  Session& session = SessionOf(info);
+  (*info->err->format_message)(info, session.message);
+  session.stop = Stop::Broken;
+  std::longjmp(session.jump, 1);
+}
+
+// Warnings (a truncated scan, stray bytes) still give every row: libjpeg
+// fills what is missing, so the picture is shown as the file has it.
+void OnMessage(j_common_ptr, int) {}
+
+void OnProgress(j_common_ptr info) {
+  Session& session = SessionOf(info);
+  if (session.context->Cancelled()) {
+    session.stop = Stop::Cancelled;
+    std::longjmp(session.jump, 1);
+  }
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    session.stop = Stop::TooManyScans;
+    std::longjmp(session.jump, 1);
+  }
+}
+
+bool Open(Session& session, Bytes file) {
+  session.info.err = jpeg_std_error(&session.errors);
+  session.errors.error_exit = OnError;
+  session.errors.emit_message = OnMessage;
+  session.info.client_data = &session;
+  if (setjmp(session.jump)) return false;
+  jpeg_create_decompress(&session.info);
+  session.created = true;
+  session.progress.progress_monitor = OnProgress;
+  session.info.progress = &session.progress;
+  jpeg_mem_src(&session.info, file.data, static_cast<unsigned long>(file.size));
+  jpeg_read_header(&session.info, TRUE);
+  return true;
+}
+
+bool Start(Session& session) {
+  if (setjmp(session.jump)) return false;
+  jpeg_start_decompress(&session.info);
+  return true;
+}
+
+bool ReadRows(Session& session, JSAMPROW* rows, JDIMENSION count, JDIMENSION& got) {
+  if (setjmp(session.jump)) return false;
+  got = jpeg_read_scanlines(&session.info, rows, count);
+  return true;
+}
+
+[[noreturn]] void RaiseStop(const Session& session) {
+  switch (session.stop) {
+    case Stop::Cancelled: session.context->CheckCancelled(); break;
+    case Stop::TooManyScans: RefuseBroken("more than " + std::to_string(kMaxScans) + " JPEG scans");
+    default: break;
+  }
+  RefuseBroken(session.message);
+}
+
+struct SessionCloser {
+  Session& session;
+  ~SessionCloser() {
+    if (session.created) jpeg_destroy_decompress(&session.info);
+  }
+};
 
 // CMYK comes out of libjpeg as stored; Adobe's writers store it inverted.
-void CmykToRgbInPlace(QImage& image, bool inverted) {
-  for (int y = 0; y < image.height(); ++y) {
-    uint8_t* p = image.scanLine(y);
-    QRgb* out = reinterpret_cast<QRgb*>(p);
-    for (int x = 0; x < image.width(); ++x, p += 4) {
-      int c = p[0], m = p[1], ye = p[2], k = p[3];
-      if (!inverted) { c = 255 - c; m = 255 - m; ye = 255 - ye; k = 255 - k; }
-      out[x] = qRgb(c * k / 255, m * k / 255, ye * k / 255);
-    }
+void CmykToRgbInPlace(uint8_t* row, int width, bool inverted) {
+  QRgb* out = reinterpret_cast<QRgb*>(row);
+  for (int x = 0; x < width; ++x, row += 4) {
+    int c = row[0], m = row[1], y = row[2], k = row[3];
+    if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
+    out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
+}
+
+// Where the stored pixel (x, y) of a width x height picture lands once the
+// EXIF orientation has stood it upright.
+QPoint Upright(int orientation, int x, int y, int width, int height) {
+  switch (orientation) {
+    case 2: return {width - 1 - x, y};
+    case 3: return {width - 1 - x, height - 1 - y};
+    case 4: return {x, height - 1 - y};
+    case 5: return {y, x};
+    case 6: return {height - 1 - y, x};
+    case 7: return {height - 1 - y, width - 1 - x};
+    case 8: return {y, width - 1 - x};
+    default: return {x, y};
+  }
+}
+
+// Copies `count` decoded rows, the first being stored row `y`, to where the
+// orientation puts them. Turned pictures go column by column, so that the
+// strip's pixels of one column land side by side in one row of the image.
+void PlaceStrip(const JSAMPROW* rows, int count, int y, int orientation, int width, int height, QImage& image) {
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  auto put = [&](int x, int i) {
+    const QPoint at = Upright(orientation, x, y + i, width, height);
+    reinterpret_cast<QRgb*>(bits + stride * at.y())[at.x()] = reinterpret_cast<const QRgb*>(rows[i])[x];
+  };
+  if (orientation >= 5) {
+    for (int x = 0; x < width; ++x)
+      for (int i = 0; i < count; ++i) put(x, i);
+  } else {
+    for (int i = 0; i < count; ++i)
+      for (int x = 0; x < width; ++x) put(x, i);
+  }
+}
+
+// The blocks of every component, each 64 coefficients of 2 bytes, that
+// libjpeg holds for the whole picture when it has several scans.
+uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) return 0;
+  uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    // Rounded up to whole MCUs, as libjpeg allocates them.
+    const uint64_t wide = uint64_t(component.width_in_blocks) + component.h_samp_factor;
+    const uint64_t high = uint64_t(component.height_in_blocks) + component.v_samp_factor;
+    bytes += wide * high * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
 }
 
 }  // namespace
 
-QImage DecodeJpeg(Bytes file) {
-  if (file.size > 0xffffffffu) RefuseTooLarge("file too long");
-  TurboJpegHandle handle(tjInitDecompress());
-  if (!handle) RefuseTooLarge("no decompressor");
-  int width = 0, height = 0, subsampling = 0, colourspace = 0;
-  if (tjDecompressHeader3(handle.get(), file.data, static_cast<unsigned long>(file.size), &width, &height,
-                          &subsampling, &colourspace) != 0 &&
-      (tjGetErrorCode(handle.get()) != TJERR_WARNING || width <= 0 || height <= 0))
-    RefuseBroken(tjGetErrorStr2(handle.get()));  // stray bytes before a marker are only a warning
-  // Even a flat grey picture spends a bit per 8 x 8 block on its DC terms, so
-  // a header claiming more pixels than that is a forgery, not a photograph.
-  if (uint64_t(width) * uint64_t(height) > uint64_t(file.size) * 1024 + (1u << 20))
-    RefuseBroken("JPEG data too short for the claimed size");
-  QImage image = NewImage(width, height, QImage::Format_RGB32);
-  const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
-  const int flags = TJFLAG_LIMITSCANS;
-  const int status = tjDecompress2(handle.get(), file.data, static_cast<unsigned long>(file.size), image.bits(),
-                                   width, int(image.bytesPerLine()), height, cmyk ? TJPF_CMYK : TJPF_BGRX, flags);
-  // A warning (a truncated scan, stray bytes) still leaves every row written:
-  // libjpeg fills what is missing, so the picture is shown as the file has it.
-  if (status != 0 && tjGetErrorCode(handle.get()) != TJERR_WARNING) RefuseBroken(tjGetErrorStr2(handle.get()));
+QImage DecodeJpeg(Bytes file, DecodeContext& context) {
+  Session session;
+  session.context = &context;
+  const SessionCloser closer{session};
+  if (!Open(session, file)) RaiseStop(session);
+  jpeg_decompress_struct& info = session.info;
+  const int width = int(info.image_width), height = int(info.image_height);
+  CheckSides(width, height);
+  // Even a flat grey picture spends a bit per 8 x 8 block of its first scan,
+  // so a header claiming more blocks than the scan data has bits is a
+  // forgery, not a photograph. (Arithmetic coding can go below a bit.)
+  const uint64_t blocks = ((uint64_t(width) + 7) / 8) * ((uint64_t(height) + 7) / 8);
+  if (!info.arith_code && blocks > uint64_t(info.src->bytes_in_buffer) * 8 + 16384)
+    RefuseBroken("JPEG scan data too short for the claimed size");
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   const JpegMarkers markers = ReadJpegMarkers(file);
-  if (cmyk) CmykToRgbInPlace(image, markers.adobe);
-  return markers.orientation == 1 ? image : ApplyExifOrientation(image, markers.orientation);
+  const int orientation = markers.orientation;
+  const bool turned = orientation >= 5;
+  QImage image = NewImage(turned ? height : width, turned ? width : height, QImage::Format_RGB32, context);
+  const ScopedTake coefficients(context, CoefficientBytes(info), "JPEG coefficients");
+  if (!Start(session)) RaiseStop(session);
+  if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 4)
+    RefuseBroken("unexpected JPEG output");
+
+  // Upright pictures are written in place; the others through a strip of
+  // rows, each strip placed where the orientation puts it.
+  const int stripRows = orientation == 1 ? 0 : 16;
+  const ScopedTake strip(context, uint64_t(width) * 4 * stripRows, "JPEG strip");
+  std::vector<uint8_t> buffer(size_t(width) * 4 * size_t(stripRows));
+  std::vector<JSAMPROW> rows(size_t(std::max(stripRows, 1)));
+  int y = 0;
+  while (y < height) {
+    const int count = stripRows ? std::min(stripRows, height - y) : 1;
+    for (int i = 0; i < count; ++i)
+      rows[size_t(i)] = stripRows ? buffer.data() + size_t(i) * size_t(width) * 4 : image.scanLine(y + i);
+    int done = 0;
+    while (done < count) {
+      JDIMENSION got = 0;
+      if (!ReadRows(session, rows.data() + done, JDIMENSION(count - done), got)) RaiseStop(session);
+      if (got == 0) RefuseBroken("JPEG rows missing");
+      done += int(got);
+    }
+    for (int i = 0; i < count; ++i)
+      if (cmyk) CmykToRgbInPlace(rows[size_t(i)], width, markers.adobe);
+    if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, image);
+    y += count;
+  }
+  return image;
 }
 
 }  // namespace pictavo::pictures

@@ -1,6 +1,5 @@
 #include "platform/pictures/jpeg_markers.h"
 
-#include <QTransform>
 #include <cstring>
 
 namespace pictavo::pictures {
@@ -55,19 +54,6 @@ JpegMarkers ReadJpegMarkers(Bytes file) {
     at += 2 + segment;
   }
   return markers;
-}
-
-QImage ApplyExifOrientation(const QImage& image, int orientation) {
-  switch (orientation) {
-    case 2: return image.mirrored(true, false);
-    case 3: return image.mirrored(true, true);
-    case 4: return image.mirrored(false, true);
-    case 5: return image.transformed(QTransform().rotate(90)).mirrored(true, false);
-    case 6: return image.transformed(QTransform().rotate(90));
-    case 7: return image.transformed(QTransform().rotate(90)).mirrored(false, true);
-    case 8: return image.transformed(QTransform().rotate(270));
-    default: return image;
-  }
 }
 
 }  // namespace pictavo::pictures

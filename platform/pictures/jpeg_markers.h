@@ -12,7 +12,4 @@ struct JpegMarkers {
 
 JpegMarkers ReadJpegMarkers(Bytes file);
 
-// Applies an EXIF orientation so the picture stands upright.
-QImage ApplyExifOrientation(const QImage& image, int orientation);
-
 }  // namespace pictavo::pictures

@@ -19,6 +19,9 @@ struct PixelScale {
 };
 
 Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelScale scale) {
+  // A conversion that ran out of memory leaves a null image: that is error
+  // 7, never an empty picture.
+  if (image.isNull()) RefuseTooLarge("no memory for the picture");
   const int w = image.width(), h = image.height();
   image.setDevicePixelRatio(scale.pixelRatio);  // the image is not shared yet: no copy
   return Picture(type, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
@@ -26,7 +29,8 @@ Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelSc
 }
 
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
-Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio) {
+Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
+               DecodeContext& context) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
   const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
@@ -34,13 +38,14 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
     return owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
   };
   switch (SniffPictureKind(bytes)) {
-    case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes), {}, scale);
-    case PictureKind::Jpeg: return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes), {}, scale);
-    case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes), {}, scale);
-    case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes), original(), scale);
+    case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
+    case PictureKind::Jpeg: return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
+    case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
+    case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
     case PictureKind::Wmf: {
       // Drawn at the device's resolution; its size in twips is its own.
-      RenderedMetafile rendered = RenderMetafile(bytes, scale.twipsPerPixel);
+      RenderedMetafile rendered = RenderMetafile(bytes, scale.twipsPerPixel, context);
+      if (rendered.image.isNull()) RefuseTooLarge("no memory for the metafile's picture");
       const int w = std::max(1, int(std::lround(rendered.widthTwips / scale.twipsPerPixel)));
       const int h = std::max(1, int(std::lround(rendered.heightTwips / scale.twipsPerPixel)));
       rendered.image.setDevicePixelRatio(pixelRatio);
@@ -55,13 +60,19 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
 }  // namespace
 
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio) {
-  const QByteArray bytes = ReadWholeFile(path);
+  DecodeContext context;
+  return LoadPictureFile(path, twipsPerPixel, pixelRatio, context);
+}
+
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context) {
+  const QByteArray bytes = ReadPictureFile(path, context);
   return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel, pixelRatio);
+                twipsPerPixel, pixelRatio, context);
 }
 
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
-  return Decode(Bytes{data, data ? size : 0}, QByteArray(), twipsPerPixel, pixelRatio);
+  DecodeContext context;
+  return Decode(Bytes{data, data ? size : 0}, QByteArray(), twipsPerPixel, pixelRatio, context);
 }
 
 const QImage& ImageOf(const Picture& picture) {
@@ -82,6 +93,10 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 
 Picture FilePictureStore::Load(const std::string& path) {
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_);
+}
+Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
+  DecodeContext context(&ahead_, &cancelled);
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context);
 }
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);

@@ -7,18 +7,23 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pictures/decode_budget.h"
 #include "platform/runtime/picture.h"
 
 namespace pictavo::pictures {
 
 // Loads a picture file. Raises 53 (no such file), 76 (no such folder),
 // 70 (permission denied), 75 (not a regular file, read error), 481 (not one
-// of the five kinds, or broken), 7 (too large for memory).
+// of the five kinds, or broken), 7 (beyond the memory one picture may take:
+// PictureByteLimit() for the file, its pixels and its decoder's buffers).
 // twipsPerPixel is the screen's, in its layout pixels; pixelRatio is the
 // screen's device pixels per layout pixel (2 at a scale of 200 %). Each
 // picture pixel then covers one device pixel: it is twipsPerPixel /
 // pixelRatio twips, and the image carries the ratio for painting.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
+// The same within a decode's memory and cancel flag (decode_budget.h);
+// raises 18 once the context calls it off.
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context);
 
 // The same from bytes in memory.
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,
@@ -45,12 +50,16 @@ class FilePictureStore : public PictureStore {
   explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0)
       : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio) {}
   Picture Load(const std::string& path) override;
+  // Decodes ahead share one account of memory (the picture limit), so the
+  // load the user waits for always has its own share.
+  Picture LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) override;
   void Save(const Picture& picture, const std::string& path) override;
   Picture LoadFromMemory(const unsigned char* data, size_t size) override;
 
  private:
   double twipsPerPixel_;
   double pixelRatio_;
+  SharedDecodeBudget ahead_;
 };
 
 // For tests and the scenario runner: writes a valid picture of `kind`

@@ -26,6 +26,7 @@ PrefetchingPictureStore::~PrefetchingPictureStore() {
     stopping_ = true;
     queue_.clear();
   }
+  abandon_ = true;
   changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
@@ -173,9 +174,11 @@ void PrefetchingPictureStore::Work() {
     std::optional<Picture> picture;
     if (stamp) {
       try {
-        picture = inner_.Load(path);
+        picture = inner_.LoadAhead(path, abandon_);
       } catch (...) {
-        // Load decodes it again and raises what a synchronous load raises.
+        // Load decodes it again and raises what a synchronous load raises
+        // (a decode ahead may also have been refused for want of the
+        // account's memory, or called off).
       }
     }
     lock.lock();

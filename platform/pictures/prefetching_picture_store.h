@@ -7,8 +7,11 @@
 // so that its error is the synchronous one.
 //
 // Load, Save, LoadFromMemory and Prefetch are called from one thread (the
-// user-interface thread); the wrapped store's Load must allow calls from
-// several threads at once, and it must outlive this store.
+// user-interface thread); the wrapped store's Load and LoadAhead must allow
+// calls from several threads at once, and it must outlive this store. The
+// workers decode through LoadAhead, so their memory comes from the account
+// the wrapped store keeps for decodes ahead, and they stop when called off.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -34,8 +37,9 @@ struct PrefetchBudget {
 class PrefetchingPictureStore : public PictureStore {
  public:
   explicit PrefetchingPictureStore(PictureStore& inner, PrefetchBudget budget = {});
-  // Waits for the decodes in progress (they cannot be interrupted) and drops
-  // the rest. The workers start with the first hint or dropped picture.
+  // Calls off the decodes in progress (they stop within milliseconds,
+  // whatever the file) and drops the rest. The workers start with the first
+  // hint or dropped picture.
   ~PrefetchingPictureStore() override;
   PrefetchingPictureStore(const PrefetchingPictureStore&) = delete;
   PrefetchingPictureStore& operator=(const PrefetchingPictureStore&) = delete;
@@ -91,6 +95,7 @@ class PrefetchingPictureStore : public PictureStore {
   uint64_t clock_ = 0;  // counts uses, for least-recently-used order
   int decoding_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> abandon_{false};  // the running decodes' cancel flag, set at the end
   std::vector<std::thread> workers_;
 };
 

@@ -15,17 +15,16 @@
 #include "platform/pictures/dib_decoder.h"
 #include "platform/pictures/wmf_frame.h"
 #include "platform/pictures/wmf_text.h"
+#include "platform/pictures/wmf_work.h"
 
 namespace pictavo::pictures {
 namespace {
 
 constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxSavedStates = 4096;
-// Pixels a metafile may paint, overdraw included, before the rest of its
-// records are left out: 150 times a 2000 x 2000 picture (36 times the
-// largest raster), so a forged file of thousands of full-picture fills
-// stops within a second.
-constexpr double kMaxPaintedPixels = 6e8;
+// Combining or applying a clip region costs about this many painted pixels
+// for each of its rectangles.
+constexpr double kWorkPerClipRectangle = 15;
 
 // One record's parameters: 16-bit words after the function number. Reads
 // past the record's end give zero, so a short record draws nothing useful
@@ -72,10 +71,22 @@ struct DcState {
   std::optional<QRegion> clip;  // in image pixels
 };
 
+// A bitmap inside a metafile counts against the decode's memory while it
+// is drawn; its pixels are given back with it.
+class EmbeddedBitmap {
+ public:
+  explicit EmbeddedBitmap(DecodeContext& context) : context_(context), before_(context.Taken()) {}
+  ~EmbeddedBitmap() { context_.Give(context_.Taken() - before_); }
+
+ private:
+  DecodeContext& context_;
+  uint64_t before_;
+};
+
 class Player {
  public:
-  Player(QPainter& painter, const MetafileFrame& frame, const QSize& raster)
-      : painter_(painter), frame_(frame), raster_(raster) {
+  Player(QPainter& painter, const MetafileFrame& frame, const QSize& raster, DecodeContext& context)
+      : painter_(painter), frame_(frame), raster_(raster), context_(context) {
     scale_ = QPointF(raster.width() / frame.logical.width(), raster.height() / frame.logical.height());
     dc_.windowOrg = dc_.viewportOrg = frame.logical.topLeft();
     dc_.windowExt = dc_.viewportExt = QPointF(frame.logical.width(), frame.logical.height());
@@ -90,7 +101,8 @@ class Player {
       if (function == 0) break;
       // A size below the record's own header or past the file ends playback.
       if (words < 3 || uint64_t(words) * 2 > file.size - at) break;
-      if (painted_ > kMaxPaintedPixels) break;
+      if (work_.Spent()) break;
+      context_.CheckCancelled();
       Dispatch(function, Record(file.Sub(at + 6, size_t(words) * 2 - 6)));
       at += size_t(words) * 2;
     }
@@ -119,12 +131,6 @@ class Player {
   }
 
   void Apply() {
-    painter_.setTransform(QTransform());
-    if (dc_.clip) {
-      painter_.setClipRegion(*dc_.clip);
-    } else {
-      painter_.setClipping(false);
-    }
     painter_.setTransform(LogicalToImage());
     painter_.setPen(dc_.pen);
     painter_.setBrush(dc_.brush);
@@ -163,41 +169,41 @@ class Player {
       case 0x0214: dc_.position = QPointF(r.S(1), r.S(0)); break;                     // MoveTo
       case 0x0213: {                                                                  // LineTo
         const QPointF to(r.S(1), r.S(0));
-        Shape(QRectF(dc_.position, to).normalized(), [&] { painter_.drawLine(dc_.position, to); });
+        Shape({QPolygonF({dc_.position, to})}, false, [&] { painter_.drawLine(dc_.position, to); });
         dc_.position = to;
         break;
       }
       case 0x0325: {                                                                  // Polyline
         const QPolygonF points = Points(r, 1, r.U(0));
-        Shape(points.boundingRect(), [&] { painter_.drawPolyline(points); });
+        Shape({points}, false, [&] { painter_.drawPolyline(points); });
         break;
       }
       case 0x0324: {                                                                  // Polygon
         const QPolygonF points = Points(r, 1, r.U(0));
-        Shape(points.boundingRect(), [&] { painter_.drawPolygon(points, dc_.fillRule); });
+        Shape({points}, true, [&] { painter_.drawPolygon(points, dc_.fillRule); });
         break;
       }
       case 0x0538: PolyPolygon(r); break;
       case 0x041B: {                                                                  // Rectangle
         const QRectF box = RectAt(r, 0);
-        Shape(box, [&] { painter_.drawRect(box); });
+        Shape(Box(box), true, [&] { painter_.drawRect(box); });
         break;
       }
       case 0x0418: {                                                                  // Ellipse
         const QRectF box = RectAt(r, 0);
-        Shape(box, [&] { painter_.drawEllipse(box); });
+        Shape(Box(box), true, [&] { painter_.drawEllipse(box); });
         break;
       }
       case 0x061C: {                                                                  // RoundRect
         const QRectF box = RectAt(r, 2);
-        Shape(box, [&] { painter_.drawRoundedRect(box, std::abs(r.S(1)) / 2.0, std::abs(r.S(0)) / 2.0); });
+        Shape(Box(box), true, [&] { painter_.drawRoundedRect(box, std::abs(r.S(1)) / 2.0, std::abs(r.S(0)) / 2.0); });
         break;
       }
       case 0x0817: case 0x0830: case 0x081A: ArcLike(function, r); break;             // Arc, Chord, Pie
       case 0x041F: SetPixel(r); break;
       case 0x0416: IntersectClip(RectAt(r, 0)); break;
       case 0x0415: ExcludeClip(RectAt(r, 0)); break;
-      case 0x012C: dc_.clip.reset(); Apply(); break;  // SelectClipRegion: regions are not kept; back to no clip
+      case 0x012C: ChangeClip(std::nullopt); break;  // SelectClipRegion: regions are not kept; back to no clip
       case 0x061D: PatBlt(r); break;
       case 0x0521: TextOut(r); break;
       case 0x0A32: ExtTextOut(r); break;
@@ -209,25 +215,64 @@ class Player {
     }
   }
 
-  // Qt's antialiasing rasterizer walks a shape's whole extent, even the
-  // part off the picture (seconds for a forged polygon spanning millions of
-  // pixels); a shape reaching that far out is drawn without it.
+  // Draws a shape whose outline (logical units; closed when `fill`) says
+  // how much work it is, when the playback can afford it. Qt's antialiasing
+  // rasterizer walks a shape's whole extent, even the part off the picture,
+  // and slows with the square of the edges crossing a row; a shape reaching
+  // far out, or with many long edges, is drawn without it.
   template <typename Draw>
-  void Shape(const QRectF& logicalBounds, const Draw& draw) {
-    const double pen = dc_.pen.style() == Qt::NoPen || dc_.pen.isCosmetic() ? 1 : dc_.pen.widthF();
-    const QRectF device = painter_.transform().mapRect(logicalBounds.adjusted(-pen, -pen, pen, pen));
+  void Shape(const std::vector<QPolygonF>& logical, bool fill, const Draw& draw) {
+    const QTransform toImage = painter_.transform();
+    const bool stroked = dc_.pen.style() != Qt::NoPen;
+    const double pen = !stroked || dc_.pen.isCosmetic() ? 1 : dc_.pen.widthF();
+    const double penPixels = stroked ? std::max(1.0, pen * std::hypot(toImage.m11(), toImage.m12())) : 0;
+    std::vector<QPolygonF> device;
+    device.reserve(logical.size());
+    QRectF bounds;
+    for (const QPolygonF& polygon : logical) {
+      device.push_back(toImage.map(polygon));
+      bounds = bounds.united(device.back().boundingRect());
+    }
+    bounds.adjust(-penPixels, -penPixels, penPixels, penPixels);
+    const DrawingCost cost = OutlineCost(device, fill && dc_.brush.style() != Qt::NoBrush, penPixels, raster_);
     const QRectF reach(-raster_.width() * 4.0, -raster_.height() * 4.0, raster_.width() * 9.0, raster_.height() * 9.0);
-    const bool huge = !reach.contains(device);
-    Paints(device);
-    if (huge) painter_.setRenderHint(QPainter::Antialiasing, false);
+    const bool smooth = reach.contains(bounds) && cost.antialiased <= WorkAccount::kPerRecord;
+    if (!Afford(smooth ? cost.antialiased : cost.plain)) return;
+    if (!smooth) painter_.setRenderHint(QPainter::Antialiasing, false);
     draw();
-    if (huge) painter_.setRenderHint(QPainter::Antialiasing, true);
+    if (!smooth) painter_.setRenderHint(QPainter::Antialiasing, true);
   }
 
-  // Counts the part of a device rectangle on the picture towards the limit.
-  void Paints(const QRectF& device) {
-    const QRectF on = device.intersected(QRectF(QPointF(0, 0), QSizeF(raster_)));
-    painted_ += std::max(1.0, on.width() * on.height());
+  static std::vector<QPolygonF> Box(const QRectF& rect) { return {QPolygonF(rect)}; }
+
+  // Counts `work` and brings the painter's clip up to date when it may be
+  // drawn; false leaves the record out.
+  bool Afford(double work) {
+    const double clipWork = clipApplied_ ? 0 : ClipWork();
+    if (!work_.Afford(work + clipWork)) return false;
+    if (!clipApplied_) {
+      // The region is in image pixels; the painter's transform is logical.
+      const QTransform toImage = painter_.transform();
+      painter_.setTransform(QTransform());
+      if (dc_.clip) {
+        painter_.setClipRegion(*dc_.clip);
+      } else {
+        painter_.setClipping(false);
+      }
+      painter_.setTransform(toImage);
+      clipApplied_ = true;
+    }
+    return true;
+  }
+
+  double ClipWork() const { return dc_.clip ? double(dc_.clip->rectCount()) * kWorkPerClipRectangle : 0; }
+
+  // A new clip is set on the painter only when something is drawn through
+  // it, so a run of clip records costs their regions' sizes, not a painter
+  // update each.
+  void ChangeClip(std::optional<QRegion> clip) {
+    dc_.clip = std::move(clip);
+    clipApplied_ = false;
   }
 
   void ScaleExtent(QPointF& ext, const Record& r) {
@@ -245,6 +290,7 @@ class Player {
     size_t level = which < 0 ? (size_t(-which) > saved_.size() ? 0 : saved_.size() - size_t(-which))
                              : (which == 0 ? saved_.size() : size_t(which) - 1);
     if (level >= saved_.size()) return;
+    ChangeClip(saved_[level].clip);
     dc_ = saved_[level];
     saved_.resize(level);
     Apply();
@@ -320,8 +366,9 @@ class Player {
 
   void CreateDibPatternBrush(const Record& r) {
     QBrush brush(Qt::gray);
+    const EmbeddedBitmap embedded(context_);
     try {
-      const QImage pattern = FinishImage(DecodeDib(r.From(2), DibOptions{}));
+      const QImage pattern = FinishImage(DecodeDib(r.From(2), DibOptions{}, context_));
       if (pattern.width() <= 256 && pattern.height() <= 256) brush = QBrush(pattern);
     } catch (const std::exception&) {
       // A broken pattern still takes its slot so later indices stay right;
@@ -362,16 +409,18 @@ class Player {
     if (!r.Has(1, polygons)) return;
     QPainterPath path;
     path.setFillRule(dc_.fillRule);
+    std::vector<QPolygonF> outline;
     size_t word = 1 + polygons;
     for (size_t i = 0; i < polygons; ++i) {
       const size_t count = r.U(1 + i);
-      const QPolygonF points = Points(r, word, count);
+      QPolygonF points = Points(r, word, count);
       if (points.size() < qsizetype(count)) break;
       path.addPolygon(points);
       path.closeSubpath();
+      outline.push_back(std::move(points));
       word += 2 * count;
     }
-    Shape(path.boundingRect(), [&] { painter_.drawPath(path); });
+    Shape(outline, true, [&] { painter_.drawPath(path); });
   }
 
   // Bottom, right, top, left from `word` on, normalised.
@@ -392,7 +441,7 @@ class Player {
     double span = end - start;
     while (span <= 0) span += 360;
     const int a = int(std::lround(start * 16)), s = int(std::lround(span * 16));
-    Shape(box, [&] {
+    Shape(Box(box), function != 0x0817, [&] {
       if (function == 0x0817) painter_.drawArc(box, a, s);
       else if (function == 0x0830) painter_.drawChord(box, a, s);
       else painter_.drawPie(box, a, s);
@@ -401,27 +450,28 @@ class Player {
 
   void SetPixel(const Record& r) {
     const QPointF at(r.S(3), r.S(2));
+    if (!Afford(1)) return;
     painter_.fillRect(QRectF(at, QSizeF(1, 1)), r.Colour(0));
   }
 
   void IntersectClip(const QRectF& logical) {
     const QRegion rect(LogicalToImage().mapRect(logical).toAlignedRect());
-    dc_.clip = dc_.clip ? dc_.clip->intersected(rect) : rect;
-    Apply();
+    if (!work_.Afford(ClipWork() + kWorkPerClipRectangle)) return;
+    ChangeClip(dc_.clip ? dc_.clip->intersected(rect) : rect);
   }
 
   void ExcludeClip(const QRectF& logical) {
     const QRegion rect(LogicalToImage().mapRect(logical).toAlignedRect());
     const QRegion all(painter_.device()->width() > 0 ? QRect(0, 0, painter_.device()->width(), painter_.device()->height())
                                                      : QRect());
-    dc_.clip = (dc_.clip ? *dc_.clip : all).subtracted(rect);
-    Apply();
+    if (!work_.Afford(ClipWork() + kWorkPerClipRectangle)) return;
+    ChangeClip((dc_.clip ? *dc_.clip : all).subtracted(rect));
   }
 
   void PatBlt(const Record& r) {
     const uint32_t rop = r.U32(0);
     const QRectF rect = QRectF(r.S(5), r.S(4), r.S(3), r.S(2)).normalized();
-    Shape(rect, [&] {
+    Shape(Box(rect), true, [&] {
       if (rop == 0x00000042) painter_.fillRect(rect, Qt::black);        // BLACKNESS
       else if (rop == 0x00FF0062) painter_.fillRect(rect, Qt::white);   // WHITENESS
       else if (rop != 0x00AA0029) painter_.fillRect(rect, dc_.brush);   // anything but "leave as is"
@@ -444,7 +494,7 @@ class Player {
     std::optional<QRectF> clip;
     if (options & 0x0006) {  // ETO_OPAQUE or ETO_CLIPPED: a rectangle follows
       const QRectF rect = QRectF(QPointF(r.S(4), r.S(5)), QPointF(r.S(6), r.S(7))).normalized();
-      if (options & 0x0002) Shape(rect, [&] { painter_.fillRect(rect, dc_.backColour); });
+      if (options & 0x0002) Shape(Box(rect), true, [&] { painter_.fillRect(rect, dc_.backColour); });
       if (options & 0x0004) clip = rect;
       word += 4;
     }
@@ -505,6 +555,7 @@ class Player {
     if ((dc_.textAlign & 24) == 24) baseline = 0;                       // TA_BASELINE
     else if (dc_.textAlign & 8) baseline = -metrics.descent();          // TA_BOTTOM
 
+    if (!Afford(1)) return;
     painter_.save();
     painter_.setTransform(QTransform());
     if (clip) painter_.setClipRect(toImage.mapRect(*clip), Qt::IntersectClip);
@@ -523,7 +574,7 @@ class Player {
     for (size_t i = 0; i < pieces.size(); ++i) {
       const QPointF at(startX + offsets[i], baseline);
       if (!visible.contains(placed.map(at))) continue;
-      painted_ += pixels * pixels;
+      if (!work_.Afford(pixels * pixels)) break;
       painter_.drawText(at, pieces[i].text);
     }
     painter_.restore();
@@ -533,11 +584,14 @@ class Player {
   // Draws a packed DIB's source rectangle (in DIB pixels, from the bottom
   // row up as GDI counts them) into a logical destination rectangle.
   void DrawDib(Bytes dib, QRectF source, QRectF target, uint32_t rop) {
+    const QRectF on = painter_.transform().mapRect(target.normalized()).intersected(QRectF(QPointF(0, 0), QSizeF(raster_)));
+    if (!Afford(std::max(1.0, on.width() * on.height()))) return;
+    const EmbeddedBitmap embedded(context_);
     QImage image;
     try {
-      image = FinishImage(DecodeDib(dib, DibOptions{}));
+      image = FinishImage(DecodeDib(dib, DibOptions{}, context_));
     } catch (const std::exception&) {
-      return;  // a broken bitmap inside a metafile is left out, the rest still draws
+      return;  // a broken or oversized bitmap inside a metafile is left out, the rest still draws
     }
     // GDI counts source rows from the bottom of a bottom-up DIB (a positive
     // height in its header) and from the top of a top-down one.
@@ -558,7 +612,6 @@ class Player {
       case 0x00660046: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;  // SRCINVERT
       default: break;
     }
-    Paints(painter_.transform().mapRect(target));
     painter_.drawImage(target, image, source);
     painter_.restore();
   }
@@ -591,7 +644,9 @@ class Player {
   QPainter& painter_;
   const MetafileFrame& frame_;
   QSize raster_;
-  double painted_ = 0;
+  DecodeContext& context_;
+  WorkAccount work_;
+  bool clipApplied_ = true;
   QPointF scale_;
   DcState dc_;
   std::vector<DcState> saved_;
@@ -603,7 +658,7 @@ class Player {
 
 }  // namespace
 
-RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel) {
+RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel, DecodeContext& context) {
   const MetafileFrame frame = ReadMetafileFrame(file);
   RenderedMetafile result;
   result.widthTwips = frame.widthTwips;
@@ -613,12 +668,12 @@ RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel) {
   const double shrink = std::min(1.0, kMaxRasterSide / std::max(w, h));
   w = std::max(1.0, std::round(w * shrink));
   h = std::max(1.0, std::round(h * shrink));
-  QImage image = NewImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+  QImage image = NewImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied, context);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    Player player(painter, frame, image.size());
+    Player player(painter, frame, image.size(), context);
     player.Play(file, frame.recordsOffset);
   }
   if (IsOpaque(image)) image.reinterpretAsFormat(QImage::Format_RGB32);

@@ -15,6 +15,6 @@ struct RenderedMetafile {
 // The size comes from the placeable header (bounding box, units per inch)
 // or, without one, the window extent at 1440 units per inch; a metafile
 // with neither is refused (481).
-RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel);
+RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel, DecodeContext& context);
 
 }  // namespace pictavo::pictures

@@ -11,6 +11,7 @@ enum class ErrorNumber : int {
   Overflow = 6,
   OutOfMemory = 7,
   TypeMismatch = 13,
+  Interrupted = 18,
   FileNotFound = 53,
   DeviceUnavailable = 68,
   PermissionDenied = 70,

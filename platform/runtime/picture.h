@@ -1,6 +1,7 @@
 #pragma once
 // A loaded picture as the windows see it: a type, a size in twips and, behind
 // an opaque handle, whatever the picture library needs to paint and save it.
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ class PictureStore {
   virtual ~PictureStore() = default;
   // Raises RuntimeError: 53, 76, 70, 75, 68, 481 or 7.
   virtual Picture Load(const std::string& path) = 0;
+  // The same for a load another thread runs ahead of need: it may stop
+  // early once `cancelled` turns true (raising 18) and take its memory from
+  // an account such loads share. By default a plain Load.
+  virtual Picture LoadAhead(const std::string& path, const std::atomic<bool>& /*cancelled*/) { return Load(path); }
   // A bitmap as a Windows BMP, an icon or metafile as its original bytes.
   virtual void Save(const Picture& picture, const std::string& path) = 0;
   // A picture held in memory (the program's own icons); 481 when it is none.

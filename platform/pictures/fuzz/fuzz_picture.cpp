@@ -17,11 +17,12 @@ namespace {
 void DecodeAsKind(pictavo::pictures::Bytes bytes) {
   using namespace pictavo::pictures;
   const char* kind = PICTAVO_FUZZ_KIND;
-  if (std::strcmp(kind, "bmp") == 0) DecodeBmp(bytes);
-  else if (std::strcmp(kind, "jpeg") == 0) DecodeJpeg(bytes);
-  else if (std::strcmp(kind, "gif") == 0) DecodeGif(bytes);
-  else if (std::strcmp(kind, "ico") == 0) DecodeIco(bytes);
-  else RenderMetafile(bytes, 15.0);
+  DecodeContext context;
+  if (std::strcmp(kind, "bmp") == 0) DecodeBmp(bytes, context);
+  else if (std::strcmp(kind, "jpeg") == 0) DecodeJpeg(bytes, context);
+  else if (std::strcmp(kind, "gif") == 0) DecodeGif(bytes, context);
+  else if (std::strcmp(kind, "ico") == 0) DecodeIco(bytes, context);
+  else RenderMetafile(bytes, 15.0, context);
 }
 
 }  // namespace

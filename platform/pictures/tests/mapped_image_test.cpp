@@ -31,7 +31,8 @@ TEST(MappedImageTest, NewPicturesStartTransparentBlackAtEverySize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    const QImage image = NewImage(c.width, c.height, c.format);
+    DecodeContext context;
+    const QImage image = NewImage(c.width, c.height, c.format, context);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(c.width, c.height));
     EXPECT_EQ(image.format(), c.format);

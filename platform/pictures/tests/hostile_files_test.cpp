@@ -1,0 +1,120 @@
+// Hand-made hostile files (tests/data/hostile/make_hostile.py): a few KB to
+// 2 MB each, claiming gigapixels, hundreds of empty scans or a metafile
+// that would paint for minutes. Each is presented as a click presents it,
+// through the file store: within 2 s and 1 GiB (safety bounds, not speed
+// figures), with a picture or the error the viewer reports.
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "picture_test_support.h"
+
+namespace pictavo::pictures::testing {
+namespace {
+
+// The peak resident memory of the process since the last reset, in bytes
+// (the pixels of large pictures are mapped, not allocated, so the heap's
+// meter would not see them).
+void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+size_t ResidentKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return size_t(std::stoull(line.substr(field.size() + 1)));
+  }
+  return 0;
+}
+
+struct HostileCase {
+  const char* file;
+  int error;  // 0: a picture
+  int width = 0, height = 0;
+};
+
+const HostileCase kCases[] = {
+    {"wmf-polygon-512.wmf", 0, 4000, 3000},
+    {"wmf-polygon-2048.wmf", 0, 4000, 3000},
+    {"wmf-clip-exclusions-961.wmf", 0, 4000, 3000},
+    {"wmf-clip-exclusions-3969.wmf", 0, 4000, 3000},
+    {"wmf-polylines-65535.wmf", 0, 30000, 30000},
+    {"gif-frame-65535-on-1x1-screen.gif", 7},
+    {"gif-lzw-bomb-32768.gif", 7},
+    {"gif-lzw-bomb-12000.gif", 0, 12000, 12000},
+    {"jpeg-forged-46340.jpg", 481},  // fewer bits of scan data than blocks
+    {"jpeg-forged-13000.jpg", 0, 13000, 13000},
+    {"jpeg-progressive-499-scans-8192.jpg", 481},  // too many scans
+    {"jpeg-progressive-499-scans-8192-three-components.jpg", 481},
+    {"jpeg-progressive-499-scans-16384.jpg", 7},  // its coefficients alone are beyond the limit
+    {"ico-png-entry-32768.ico", 7},
+    {"ico-png-entry-10000.ico", 0, 10000, 10000},
+    {"bmp-rle8-32768.bmp", 7},
+    {"bmp-rle8-13000.bmp", 0, 13000, 13000},
+    {"jpeg-progressive-499-scans-1024.jpg", 481},
+    {"bmp-rle8-16384.bmp", 7},
+};
+
+class HostileFiles : public ::testing::TestWithParam<HostileCase> {
+ public:
+  static void SetUpTestSuite() {
+    folder_ = new QTemporaryDir;
+    const std::string command = "python3 " PICTAVO_SOURCE_DIR "/tests/data/hostile/make_hostile.py " +
+                                folder_->path().toStdString();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static std::string PathOf(const std::string& name) { return folder_->filePath(QString::fromStdString(name)).toStdString(); }
+
+ private:
+  static QTemporaryDir* folder_;
+};
+QTemporaryDir* HostileFiles::folder_ = nullptr;
+
+TEST_P(HostileFiles, ArePresentedQuicklyWithinMemory) {
+  const HostileCase& c = GetParam();
+  FilePictureStore store;
+  const size_t before = ResidentKb("VmRSS");
+  ResetResidentPeak();
+  const auto start = std::chrono::steady_clock::now();
+  int error = 0;
+  Picture picture;
+  try {
+    picture = store.Load(PathOf(c.file));
+  } catch (const RuntimeError& e) {
+    error = e.Code();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double peakMb = double(ResidentKb("VmHWM") - std::min(before, ResidentKb("VmHWM"))) / 1024;
+  std::printf("hostile %s: error=%d %.2f s, peak %.0f MB above the start\n", c.file, error, seconds, peakMb);
+  EXPECT_EQ(error, c.error);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_LT(peakMb, 1024.0);
+  if (c.error == 0) {
+    EXPECT_EQ(picture.WidthPixels(), c.width);
+    EXPECT_EQ(picture.HeightPixels(), c.height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name) if (!std::isalnum(uint8_t(ch))) ch = '_';
+                           return name;
+                         });
+
+// Playback stops drawing what is too costly and keeps what was drawn: the
+// grid of 3969 excluded rectangles is honoured by the fill that follows it.
+TEST_F(HostileFiles, ClipExclusionsStillClipTheFillAfterThem) {
+  const QImage image = ImageOf(LoadPictureFile(PathOf("wmf-clip-exclusions-3969.wmf")));
+  ASSERT_EQ(image.size(), QSize(4000, 3000));
+  EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0)) << "the fill is drawn";
+  EXPECT_NE(image.pixel(5, 5), qRgb(255, 0, 0)) << "inside the first excluded rectangle";
+  EXPECT_NE(image.pixel(3936 + 5, 2952 + 5), qRgb(255, 0, 0)) << "inside the last one";
+}
+
+}  // namespace
+}  // namespace pictavo::pictures::testing
