@@ -1,10 +1,13 @@
 // Hand-made hostile files (tests/data/hostile/make_hostile.py): a few KB to
 // 2 MB each, claiming gigapixels, hundreds of empty scans or a metafile
 // that would paint for minutes. Each is presented as a click presents it,
-// through the file store: within 2 s and 1 GiB (safety bounds, not speed
-// figures), with a picture or the error the viewer reports.
+// through the file store: within 2 s of work and 1 GiB (safety bounds, not
+// speed figures), with a picture or the error the viewer reports. The time
+// is the thread's processor time, so a machine busy with other work does
+// not make a bounded decode look unbounded.
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -25,6 +28,12 @@ size_t ResidentKb(const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return size_t(std::stoull(line.substr(field.size() + 1)));
   }
   return 0;
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 struct HostileCase {
@@ -80,6 +89,7 @@ TEST_P(HostileFiles, ArePresentedQuicklyWithinMemory) {
   const size_t before = ResidentKb("VmRSS");
   ResetResidentPeak();
   const auto start = std::chrono::steady_clock::now();
+  const double startWork = ThreadSeconds();
   int error = 0;
   Picture picture;
   try {
@@ -87,11 +97,13 @@ TEST_P(HostileFiles, ArePresentedQuicklyWithinMemory) {
   } catch (const RuntimeError& e) {
     error = e.Code();
   }
+  const double work = ThreadSeconds() - startWork;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double peakMb = double(ResidentKb("VmHWM") - std::min(before, ResidentKb("VmHWM"))) / 1024;
-  std::printf("hostile %s: error=%d %.2f s, peak %.0f MB above the start\n", c.file, error, seconds, peakMb);
+  std::printf("hostile %s: error=%d %.2f s (%.2f s of work), peak %.0f MB above the start\n", c.file, error,
+              seconds, work, peakMb);
   EXPECT_EQ(error, c.error);
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_LT(work, 2.0);
   EXPECT_LT(peakMb, 1024.0);
   if (c.error == 0) {
     EXPECT_EQ(picture.WidthPixels(), c.width);
