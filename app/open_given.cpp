@@ -94,12 +94,10 @@ void Module1::OpenGiven(const std::vector<std::string>& paths) {
       Rt().MsgBox(exists ? "サポート対象外のファイル形式です。" : name + "が見つかりません。", kExclamation);
       return;
     }
-    // As a click there: the list takes the focus, then its selection changes.
+    // As a click there: the list takes the focus, then the entry is clicked
+    // (presented also when it was selected already).
     form1.File1.SetFocus();
-    if (form1.File1.ListIndex() == index)
-      form1.File1.Click.Raise();
-    else
-      form1.File1.SetListIndex(index);
+    form1.File1.ClickEntry(index);
   } catch (const RuntimeError& error) {
     switch (error.Number()) {
       case ErrorNumber::DeviceUnavailable: Rt().MsgBox("ドライブが準備出来ていません！", kExclamation); break;
