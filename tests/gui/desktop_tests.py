@@ -71,6 +71,12 @@ class DesktopRun(ProgramRun):
         self.session.xdotool("mousemove", left + FILE_LIST[0] + 40, top + FILE_LIST[1] + 10 + ROW_PIXELS * row,
                              "click", "1")
 
+    def choose(self, menu_key, item_key):
+        """A menu item of the main window, by its access keys."""
+        self.session.xdotool("windowfocus", "--sync", settled_main_window(self)[0])
+        self.session.xdotool("key", "alt+" + menu_key)
+        self.session.xdotool("key", item_key)
+
     def close_by_window_manager(self, window):
         """Alt+F4 under a window manager; its close request on a bare X server."""
         if self.session.window_manager:
@@ -107,12 +113,18 @@ def outer_rectangle(session, window):
     return (x - left, y - top, width + left + right, height + top + bottom)
 
 
+def check_centred(session, window, what, tolerance=2):
+    """The window, its frame included, in the middle of the screen."""
+    x, y, width, height = outer_rectangle(session, window)
+    if abs(2 * x + width - SCREEN[0]) > tolerance or abs(2 * y + height - SCREEN[1]) > tolerance:
+        raise Failure("%s with its frame at %d,%d %dx%d is not centred" % (what, x, y, width, height))
+    return x, y, width, height
+
+
 def test_the_main_window_is_centred_with_its_real_frame(run, out):
     window = settled_main_window(run)
-    x, y, width, height = outer_rectangle(run.session, window)
     # The model's sizes are the real ones: frame and all, the window sits in the middle.
-    if abs(2 * x + width - SCREEN[0]) > 2 or abs(2 * y + height - SCREEN[1]) > 2:
-        raise Failure("the main window with its frame at %d,%d %dx%d is not centred" % (x, y, width, height))
+    check_centred(run.session, window, "the main window")
     run.start_place = window[1:3]
     run.session.save_screenshot(os.path.join(out, "gui-desktop-main-window.png"))
 
@@ -253,19 +265,14 @@ def interval_dialog(run):
 
 def test_the_interval_dialog_closed_by_the_window_manager_hides(run, out):
     session = run.session
-    main = settled_main_window(run)
-    session.xdotool("windowfocus", "--sync", main[0])
-    session.xdotool("key", "alt+s")
-    session.xdotool("key", "t")
+    run.choose("s", "t")
     dialog = wait_for("the interval dialog", lambda: interval_dialog(run))
     no_toolkit_menu_on_a_right_press(run, out, dialog[1] + TEXT_BOX[0] + 20, dialog[2] + TEXT_BOX[1] + 12,
                                      "the text box")
     run.close_by_window_manager(dialog[0])
     wait_for("the dialog to go", lambda: interval_dialog(run) is None)
     # The main window takes the keyboard again: the dialog opens once more from its menu.
-    session.xdotool("windowfocus", "--sync", main[0])
-    session.xdotool("key", "alt+s")
-    session.xdotool("key", "t")
+    run.choose("s", "t")
     dialog = wait_for("the interval dialog again", lambda: interval_dialog(run))
     run.close_by_window_manager(dialog[0])
     wait_for("the dialog to go again", lambda: interval_dialog(run) is None)
@@ -279,15 +286,10 @@ def about_box(run):
 
 def test_the_about_box_is_centred_and_closes(run, out):
     session = run.session
-    main = settled_main_window(run)
-    session.xdotool("windowfocus", "--sync", main[0])
-    session.xdotool("key", "alt+h")
-    session.xdotool("key", "a")
+    run.choose("h", "a")
     box = settled("the about box in its place", lambda: about_box(run))
     session.save_screenshot(os.path.join(out, "gui-desktop-about-box.png"))
-    x, y, width, height = outer_rectangle(session, box)
-    if abs(2 * x + width - SCREEN[0]) > 2 or abs(2 * y + height - SCREEN[1]) > 2:
-        raise Failure("the about box with its frame at %d,%d %dx%d is not centred" % (x, y, width, height))
+    check_centred(session, box, "the about box")
     run.close_by_window_manager(box[0])
     wait_for("the about box to go", lambda: about_box(run) is None)
     wait_for("the main window on the screen", run.main_window)
@@ -295,19 +297,14 @@ def test_the_about_box_is_centred_and_closes(run, out):
 
 def test_the_help_window_is_centred_inside_the_screen(run, out):
     session = run.session
-    main = settled_main_window(run)
-    session.xdotool("windowfocus", "--sync", main[0])
-    session.xdotool("key", "alt+h")
-    session.xdotool("key", "c")
+    run.choose("h", "c")
     window = settled("the help window in its place", lambda: (session.windows("Pictavo .+") or [None])[0])
     session.save_screenshot(os.path.join(out, "gui-desktop-help.png"))
-    x, y, width, height = outer_rectangle(session, window)
-    if x < 0 or y < 0 or x + width > SCREEN[0] or y + height > SCREEN[1]:
-        raise Failure("the help window at %d,%d %dx%d runs off the screen" % (x, y, width, height))
     # Placed with the main window's frame: a window manager may give a sizable
     # window a deeper bottom edge (a grip), a few pixels off the middle.
-    if abs(2 * x + width - SCREEN[0]) > 8 or abs(2 * y + height - SCREEN[1]) > 8:
-        raise Failure("the help window at %d,%d %dx%d is not centred" % (x, y, width, height))
+    x, y, width, height = check_centred(session, window, "the help window", tolerance=8)
+    if x < 0 or y < 0 or x + width > SCREEN[0] or y + height > SCREEN[1]:
+        raise Failure("the help window at %d,%d %dx%d runs off the screen" % (x, y, width, height))
     run.close_by_window_manager(window[0])
     wait_for("the help window to go", lambda: not session.windows("Pictavo .+"))
 
