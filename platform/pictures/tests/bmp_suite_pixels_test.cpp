@@ -71,7 +71,7 @@ QImage Reference(const QSize& size) {
 // form of that level half a unit more.
 int RoundingAllowed(int bits) { return int(127.5 / ((1 << bits) - 1) + 0.5); }
 
-int Lightness(QRgb p) { return qGray(p); }
+double Grey(QRgb p, int) { return qGray(p); }
 
 constexpr int kBlock = 8;
 
@@ -140,14 +140,12 @@ TEST_P(BmpSuitePixels, DepictsTheReferencePicture) {
       break;
     }
     case Compare::GreyBlocks: {
-      const auto grey = [](QRgb p, int) { return double(Lightness(p)); };
-      const double mean = MeanAbsoluteDifference(BlockAverages(ours, 1, grey), BlockAverages(reference, 1, grey));
+      const double mean = MeanAbsoluteDifference(BlockAverages(ours, 1, Grey), BlockAverages(reference, 1, Grey));
       EXPECT_LE(mean, c.blockTolerance);
       break;
     }
     case Compare::Shape: {
-      const auto grey = [](QRgb p, int) { return double(Lightness(p)); };
-      const double r = Correlation(BlockAverages(ours, 1, grey), BlockAverages(reference, 1, grey));
+      const double r = Correlation(BlockAverages(ours, 1, Grey), BlockAverages(reference, 1, Grey));
       EXPECT_GE(r, c.leastCorrelation);
       break;
     }
