@@ -1,51 +1,153 @@
 #include "platform/store/ini_settings_store.h"
 
+#include <sys/stat.h>
+
+#include <QSettings>
+#include <map>
+#include <QString>
+#include <optional>
 #include <utility>
 
 #include "platform/runtime/errors.h"
-#include "platform/store/ini_document.h"
-#include "platform/store/ini_text_codec.h"
+#include "platform/store/second_name.h"
+#include "platform/store/settings_file_checks.h"
 
 namespace pictavo {
+namespace {
 
-IniSettingsStore::IniSettingsStore(std::string filePath, store::SaveStageHook saveHook)
-    : filePath_(std::move(filePath)), saveHook_(std::move(saveHook)) {}
+// A longer value is neither written nor read: no setting of the program's is
+// anywhere near it, and a line that long is junk, not a setting.
+constexpr qsizetype kMaxValueBytes = 64 * 1024;
 
-std::optional<std::string> IniSettingsStore::ReadFile() {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString KeyPath(const std::string& section, const std::string& key) {
+  return section.empty() ? Q(key) : Q(section) + '/' + Q(key);
+}
+
+bool IsValidUtf8(const std::string& text) {
+  // QString turns every invalid sequence into U+FFFD; a true U+FFFD comes back as its own bytes.
+  return QString::fromStdString(text).toStdString() == text;
+}
+
+// QSettings reads what it can of a damaged line; what is not plain text
+// counts as absent: a list (an unquoted comma), a typed "@" value, invalid
+// UTF-8 or a lone surrogate (QSettings gives U+FFFD or half a pair), a NUL
+// byte, a value beyond the bound.
+std::optional<std::string> PlainText(const QVariant& stored) {
+  if (stored.typeId() != QMetaType::QString) return std::nullopt;
+  const QString text = stored.toString();
+  if (!text.isValidUtf16() || text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0))) {
+    return std::nullopt;
+  }
+  std::string bytes = text.toStdString();
+  if (static_cast<qsizetype>(bytes.size()) > kMaxValueBytes) return std::nullopt;
+  return bytes;
+}
+
+using Values = std::map<QString, std::string>;
+
+// The plain text values, which QSettings writes and reads back exactly (what
+// it read of a damaged file may come back otherwise).
+Values AllValues(const QSettings& settings) {
+  Values values;
+  for (const QString& key : settings.allKeys()) {
+    if (std::optional<std::string> text = PlainText(settings.value(key))) values[key] = std::move(*text);
+  }
+  return values;
+}
+
+// Read through a second name of the file, which QSettings has not cached.
+// A disk without hard links cannot be checked so.
+bool FileHolds(const std::string& file, const Values& meant) {
+  const store::SecondName check(file);
+  if (check.Path().empty()) return true;
+  const Values found = AllValues(QSettings(Q(check.Path()), QSettings::IniFormat));
+  for (const auto& [key, value] : meant) {
+    const auto there = found.find(key);
+    if (there == found.end() || there->second != value) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void RaiseNotWritten(const std::string& path) {
+  Raise(ErrorNumber::PermissionDenied, "cannot write the settings file " + path);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+IniSettingsStore::IniSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
+
+bool IniSettingsStore::CheckReadable() {
   if (!tidied_) {
     tidied_ = true;
     store::RemoveAbandonedSaves(filePath_);
   }
-  store::SettingsFileRead read = store::ReadSettingsFile(filePath_);
-  if (read.state == store::FileState::Unreadable) readFailed_ = true;
-  if (read.state != store::FileState::Read) return std::nullopt;
-  return std::move(read.bytes);
+  // QSettings would wait for a pipe's writer, read a file of any size and
+  // take a folder for a missing file.
+  if (store::ProbeSettingsFile(filePath_) == store::FileState::Unreadable) readFailed_ = true;
+  return !readFailed_;
 }
 
 std::string IniSettingsStore::GetSetting(const std::string& /*application*/,
                                          const std::string& section, const std::string& key,
                                          const std::string& defaultValue) {
-  const std::optional<std::string> bytes = ReadFile();
-  if (!bytes) return defaultValue;
-  return ini::IniDocument::Parse(*bytes).Find(section, key).value_or(defaultValue);
+  if (!CheckReadable()) return defaultValue;
+  const QSettings settings(Q(filePath_), QSettings::IniFormat);
+  if (settings.status() == QSettings::AccessError) {
+    readFailed_ = true;
+    return defaultValue;
+  }
+  return PlainText(settings.value(KeyPath(section, key))).value_or(defaultValue);
 }
 
 void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std::string& section,
                                    const std::string& key, const std::string& value) {
-  if (key.empty() || !ini::IsValidUtf8(section) || !ini::IsValidUtf8(key) ||
-      !ini::IsValidUtf8(value)) {
+  if (key.empty() || !IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value) ||
+      value.find('\0') != std::string::npos) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is not UTF-8 text");
   }
-  if (ini::IniDocument::EntryLine(key, value).size() > ini::kMaxLineBytes) {
+  if (static_cast<qsizetype>(value.size()) > kMaxValueBytes) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is too long");
   }
-  const std::optional<std::string> bytes = ReadFile();
   // Writing now would put the program's values (defaults, most likely) over
   // settings the user still has and may mend.
-  if (readFailed_) Raise(ErrorNumber::PermissionDenied, "settings file " + filePath_ + " could not be read: kept as it is");
-  ini::IniDocument document = ini::IniDocument::Parse(bytes.value_or(std::string()));
-  document.Set(section, key, value);
-  store::ReplaceFileAtomically(filePath_, document.Serialize(), saveHook_);
+  if (!CheckReadable()) {
+    Raise(ErrorNumber::PermissionDenied, "settings file " + filePath_ + " could not be read: kept as it is");
+  }
+  // QSettings reports both as one access error.
+  if (store::FolderBlockedByFile(filePath_)) {
+    Raise(ErrorNumber::PathNotFound, "cannot make the folder of the settings file " + filePath_);
+  }
+  const std::string target = store::FileBehindLinks(filePath_);
+  const bool made = !Exists(target);
+  store::SecondName previous(target);
+  Values meant;
+  {
+    QSettings settings(Q(filePath_), QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError) {
+      readFailed_ = true;
+      RaiseNotWritten(filePath_);
+    }
+    settings.setValue(KeyPath(section, key), Q(value));
+    settings.sync();
+    if (settings.status() == QSettings::AccessError) RaiseNotWritten(filePath_);
+    meant = AllValues(settings);
+  }
+  // QSettings takes a short write (a full disk) for a whole one and renames
+  // the cut file over the good one.
+  if (!FileHolds(target, meant)) {
+    if (!previous.PutBack() && made) ::unlink(target.c_str());
+    RaiseNotWritten(filePath_);
+  }
+  // QSaveFile gives a new file the umask's mode; the settings name the
+  // user's folders, so a new file is the user's alone.
+  if (made) ::chmod(target.c_str(), 0600);
 }
 
 }  // namespace pictavo

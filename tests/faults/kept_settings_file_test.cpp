@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "platform/store/ini_settings_store.h"
+#include "platform/store/settings_file_checks.h"
 #include "settings/tests/headless_program.h"
 #include "tests/faults/child_processes.h"
 #include "tests/support/child_process.h"
+#include "tests/support/save_calls.h"
 
 namespace pictavo::faults {
 namespace {
@@ -171,14 +173,15 @@ INSTANTIATE_TEST_SUITE_P(Files, KeptSettingsFile, ::testing::ValuesIn(KeptCases(
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Killed in the middle of its second save (the interval's, the first being
-// the folder's), at each point of it: the file holds each setting as before or
+// the folder's), at each call of it: the file holds each setting as before or
 // as saved, and the next start leaves nothing else beside it.
 TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
-  const store::SaveStage kStages[] = {store::SaveStage::TempCreated, store::SaveStage::HalfWritten,
-                                      store::SaveStage::Written, store::SaveStage::Synced,
-                                      store::SaveStage::Renamed};
-  for (const store::SaveStage killAt : kStages) {
-    SCOPED_TRACE("killed at stage " + std::to_string(static_cast<int>(killAt)));
+  using test_support::SaveCall;
+  // The lock's sync, the temporary file's sync, its name, the rename, after it.
+  const std::pair<SaveCall, int> kCalls[] = {{SaveCall::Sync, 1}, {SaveCall::Sync, 2}, {SaveCall::Link, 1},
+                                             {SaveCall::Rename, 1}, {SaveCall::Renamed, 1}};
+  for (const auto& [killAt, nth] : kCalls) {
+    SCOPED_TRACE("killed at call " + std::to_string(static_cast<int>(killAt)) + " #" + std::to_string(nth));
     const std::string root = MakeRoot();
     const std::string file = root + "/config/Pictavo.ini";
     std::filesystem::create_directories(root + "/config");
@@ -186,10 +189,13 @@ TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
     const pid_t child = ::fork();
     if (child == 0) {
       int saves = 0;
-      IniSettingsStore store(file, [&](store::SaveStage stage) {
-        if (stage == store::SaveStage::TempCreated) ++saves;
-        if (saves == 2 && stage == killAt) ::raise(SIGKILL);
+      int seen = 0;
+      test_support::SetSaveCallHook([&, killAt = killAt, nth = nth](SaveCall call) {
+        if (saves == 1 && call == killAt && ++seen == nth) ::raise(SIGKILL);
+        if (call == SaveCall::Renamed) ++saves;
+        return 0;
       });
+      IniSettingsStore store(file);
       ProgramOver p(root, store);
       p.Start();
       p.Form1Window().Check1.SetValue(0);  // a change the killed save never reaches
@@ -210,7 +216,7 @@ TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
     IniSettingsStore reader(file);
     auto stored = [&](const char* key) { return reader.GetSetting("Pictavo", "Startup", key, "(absent)"); };
     EXPECT_EQ(stored("Directory"), root + "/app");
-    EXPECT_EQ(stored("Timer"), killAt == store::SaveStage::Renamed ? " 10" : "10");
+    EXPECT_EQ(stored("Timer"), killAt == SaveCall::Renamed ? " 10" : "10");
     EXPECT_EQ(stored("Cursor"), "1");
     EXPECT_EQ(stored("Frame"), "0");
     std::filesystem::remove_all(root);

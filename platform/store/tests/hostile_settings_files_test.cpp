@@ -43,10 +43,12 @@ std::vector<HostileFile> HostileFiles() {
   return {
       {"Empty", "", {}},
       {"OnlyLineEnds", "\n\n\r\r\r\n", {}},
-      {"TruncatedInAQuote", "[Startup]\nDirectory=/home/u/pics\nTimer=\" 1", {{"Directory", "/home/u/pics"}}},
+      // QSettings reads an open quote to the end of the file.
+      {"TruncatedInAQuote", "[Startup]\nDirectory=/home/u/pics\nTimer=\" 1", {{"Directory", "/home/u/pics"}, {"Timer", " 1"}}},
       {"TruncatedInAHeader", "[Startup]\nTimer=5\n[Sta", {{"Timer", "5"}}},
       {"TruncatedInAKey", "[Startup]\nTimer=5\nCol", {{"Timer", "5"}}},
-      {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}}},
+      // QSettings drops the half character at the end of the file.
+      {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}, {"Directory", "/写"}}},
       {"OpenHeader", "[", {}},
       {"RandomBytes", RandomBytes(64 * 1024, 7), {}},
       {"RandomBytesAfterGoodLines", "[Startup]\nTimer=5\n" + RandomBytes(4096, 11), {{"Timer", "5"}}},
@@ -65,13 +67,17 @@ std::vector<HostileFile> HostileFiles() {
       {"CrLf", "[Startup]\r\nTimer=\" 10\"\r\nFrame=0\r\n", {{"Timer", " 10"}, {"Frame", "0"}}},
       {"ByteOrderMark", "\xEF\xBB\xBF[Startup]\nCursor=1\n", {{"Cursor", "1"}}},
       {"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF[Startup]\nCursor=1\n", {}},
-      {"TerminalEscapes", "[Startup]\nTimer=\x1B[31m5\nLoop=1\n", {{"Loop", "1"}}},
+      // Control characters are text to QSettings; the restore judges the value.
+      {"TerminalEscapes", "[Startup]\nTimer=\x1B[31m5\nLoop=1\n", {{"Timer", "\x1B[31m5"}, {"Loop", "1"}}},
       {"UnquotedComma", "[Startup]\nDirectory=/a,b\n", {}},
       {"TypedValue", "[Startup]\nColor=@Variant(\\0\\0\\0\\x7f)\n", {}},
-      {"UnknownEscape", "[Startup]\nDirectory=C:\\Pictures\n", {}},
+      // QSettings drops a backslash and the letter after it that make no escape.
+      {"UnknownEscape", "[Startup]\nDirectory=C:\\Pictures\n", {{"Directory", "C:ictures"}}},
       {"LoneSurrogate", "[Startup]\nDirectory=\\xd800\n", {}},
-      {"EndlessEscape", "[Startup]\nTimer=\\x" + std::string(60000, '9') + "\n", {}},
-      {"ManyQuotes", "[Startup]\nTimer=" + std::string(10001, '"') + "\nFrame=0\n", {{"Frame", "0"}}},
+      // QSettings keeps the last four digits of an endless \x escape: U+9999.
+      {"EndlessEscape", "[Startup]\nTimer=\\x" + std::string(60000, '9') + "\n", {{"Timer", "\xE9\xA6\x99"}}},
+      // An odd number of quotes opens one that runs to the end of the file.
+      {"ManyQuotes", "[Startup]\nTimer=" + std::string(10001, '"') + "\nFrame=0\n", {{"Timer", "\nFrame=0\n"}}},
       {"ManyLines", std::string(200000, '\n') + "[Startup]\nLoop=1\n", {{"Loop", "1"}}},
   };
 }

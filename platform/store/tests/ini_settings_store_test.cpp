@@ -1,14 +1,21 @@
 #include "platform/store/ini_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/runtime/errors.h"
+#include "platform/store/settings_file_checks.h"
 #include "platform/store/tests/temp_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/save_calls.h"
 
 namespace pictavo {
 namespace {
@@ -16,6 +23,7 @@ namespace {
 using store::testing::ReadBytes;
 using store::testing::TempFolder;
 using store::testing::WriteBytes;
+using test_support::SaveCall;
 
 constexpr char kApp[] = "Pictavo";
 constexpr char kSection[] = "Startup";
@@ -48,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(SettingForms, SettingValueTest,
                                            "/mnt/a=b;c\"d\\e,f [x]", "/home/利用者/写真=;\"\\x", "@home",
                                            "\t"));
 
+// QSettings writes the keys of a section in the order of their names.
 TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
@@ -59,7 +68,7 @@ TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
   store.SaveSetting(kApp, kSection, "Cursor", "0");
   store.SaveSetting(kApp, kSection, "Frame", "1");
   EXPECT_EQ(ReadBytes(path),
-            "[Startup]\nDirectory=/home/user/写真\nTimer=\" 10\"\nColor=12632256\nLoop=0\nCursor=0\nFrame=1\n");
+            "[Startup]\nColor=12632256\nCursor=0\nDirectory=/home/user/写真\nFrame=1\nLoop=0\nTimer=\" 10\"\n");
 }
 
 TEST(IniSettingsStoreTest, AbsentKeysGiveTheDefault) {
@@ -73,12 +82,17 @@ TEST(IniSettingsStoreTest, AbsentKeysGiveTheDefault) {
   EXPECT_EQ(store.GetSetting(kApp, "Missing", "Color", "x"), "x");
 }
 
-TEST(IniSettingsStoreTest, SavingKeepsOtherSectionsKeysAndComments) {
+// QSettings writes the file anew from what it read: comments and blank lines
+// go, every section and key it could read stays with its value.
+TEST(IniSettingsStoreTest, SavingKeepsOtherSectionsAndKeys) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
   WriteBytes(path, "; hand-written\n[Window]\nx=1\n\n[Startup]\nTimer=3\nUnknown=\"keep me\"\n");
   IniSettingsStore(path).SaveSetting(kApp, kSection, "Timer", " 10");
-  EXPECT_EQ(ReadBytes(path), "; hand-written\n[Window]\nx=1\n\n[Startup]\nTimer=\" 10\"\nUnknown=\"keep me\"\n");
+  IniSettingsStore reopened(path);
+  EXPECT_EQ(reopened.GetSetting(kApp, "Window", "x", "absent"), "1");
+  EXPECT_EQ(reopened.GetSetting(kApp, kSection, "Unknown", "absent"), "keep me");
+  EXPECT_EQ(reopened.GetSetting(kApp, kSection, "Timer", "absent"), " 10");
 }
 
 TEST(IniSettingsStoreTest, SavingCreatesMissingFolders) {
@@ -101,13 +115,70 @@ TEST(IniSettingsStoreTest, AFailedWriteKeepsThePreviousFileByteForByte) {
   const std::string path = folder / "Pictavo.ini";
   const std::string before = "[Startup]\r\nTimer=3\r\nColor=255\r\n";
   WriteBytes(path, before);
-  for (store::SaveStage failAt : {store::SaveStage::TempCreated, store::SaveStage::HalfWritten,
-                                  store::SaveStage::Written, store::SaveStage::Synced}) {
-    IniSettingsStore store(path, [failAt](store::SaveStage stage) {
-      if (stage == failAt) Raise(ErrorNumber::PermissionDenied, "injected write error");
+  // The temporary file's name, the rename. (QSaveFile goes on when a sync
+  // fails: the file it renames holds what it wrote all the same.)
+  for (const auto& [failAt, nth] : {std::pair{SaveCall::Link, 1}, std::pair{SaveCall::Rename, 1}}) {
+    SCOPED_TRACE("failed at call " + std::to_string(static_cast<int>(failAt)) + " #" + std::to_string(nth));
+    int seen = 0;
+    test_support::SetSaveCallHook([&, failAt = failAt, nth = nth](SaveCall call) {
+      return call == failAt && ++seen == nth ? EIO : 0;
     });
+    IniSettingsStore store(path);
     EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Timer", " 10"); }), 70);
+    test_support::SetSaveCallHook({});
+    EXPECT_EQ(seen, nth) << "the save made the call";
     EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
+  }
+}
+
+TEST(IniSettingsStoreTest, ARealWriteErrorKeepsThePreviousFile) {
+  // A file size limit makes write() fail for real, even for root.
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  const std::string before = "[Startup]\nTimer=3\n";
+  WriteBytes(path, before);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(ErrorCodeOf([&] { IniSettingsStore(path).SaveSetting(kApp, kSection, "Directory", std::string(60000, 'x')); }));
+  }
+  const std::optional<int> status = test_support::WaitStatusWithin(child);
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 70);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
+}
+
+// Killed at each call of its save: the file is the old one or the new one,
+// and the next store's first read takes away whatever the save left.
+TEST(IniSettingsStoreTest, AProcessKilledAnywhereLeavesTheOldFileOrTheNewOne) {
+  const std::string before = "[Startup]\nTimer=3\n";
+  for (const auto& [killAt, nth] : {std::pair{SaveCall::Sync, 1}, std::pair{SaveCall::Sync, 2},
+                                    std::pair{SaveCall::Link, 1}, std::pair{SaveCall::Rename, 1},
+                                    std::pair{SaveCall::Renamed, 1}}) {
+    SCOPED_TRACE("killed at call " + std::to_string(static_cast<int>(killAt)) + " #" + std::to_string(nth));
+    TempFolder folder;
+    const std::string path = folder / "Pictavo.ini";
+    WriteBytes(path, before);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int seen = 0;
+      test_support::SetSaveCallHook([&, killAt = killAt, nth = nth](SaveCall call) {
+        if (call == killAt && ++seen == nth) ::raise(SIGKILL);
+        return 0;
+      });
+      IniSettingsStore(path).SaveSetting(kApp, kSection, "Timer", " 10");
+      ::_exit(0);
+    }
+    const std::optional<int> status = test_support::WaitStatusWithin(child);
+    ASSERT_TRUE(status && WIFSIGNALED(*status));
+    const bool renamed = killAt == SaveCall::Renamed;
+    EXPECT_EQ(ReadBytes(path), renamed ? "[Startup]\nTimer=\" 10\"\n" : before);
+    IniSettingsStore next(path);
+    EXPECT_EQ(next.GetSetting(kApp, kSection, "Timer", "absent"), renamed ? " 10" : "3");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
   }
 }
@@ -137,6 +208,8 @@ TEST(IniSettingsStoreTest, WhatCannotBeReadIsNeverWrittenOver) {
          ::mkdir(path.c_str(), 0755);
          WriteBytes(path + "/inside", "x");
        }},
+      {"a loop of links",
+       [](const std::string& path) { ASSERT_EQ(::symlink("Pictavo.ini", path.c_str()), 0); }},
       {"a file beyond the bound",
        [](const std::string& path) {
          WriteBytes(path, "[Startup]\nTimer=7\n");
