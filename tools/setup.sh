@@ -9,7 +9,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-liberation2
-  xvfb xdotool x11-utils imagemagick python3 dbus-daemon openbox
+  xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian
 )

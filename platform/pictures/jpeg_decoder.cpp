@@ -168,7 +168,38 @@ uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
   return bytes;
 }
 
+
+// The checks of a header that was read: sides, and scan data enough for them.
+JpegHeader CheckHeader(const jpeg_decompress_struct& info, Bytes file) {
+  JpegHeader header;
+  header.width = int(info.image_width);
+  header.height = int(info.image_height);
+  CheckSides(header.width, header.height);
+  // Even a flat grey picture spends a bit per 8 x 8 block of its first scan,
+  // so a header claiming more blocks than the scan data has bits is a
+  // forgery, not a photograph. (Arithmetic coding can go below a bit.)
+  const uint64_t blocks = ((uint64_t(header.width) + 7) / 8) * ((uint64_t(header.height) + 7) / 8);
+  if (!info.arith_code && blocks > uint64_t(info.src->bytes_in_buffer) * 8 + 16384)
+    RefuseBroken("JPEG scan data too short for the claimed size");
+  header.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  const JpegMarkers markers = ReadJpegMarkers(file);
+  header.orientation = markers.orientation;
+  header.adobe = markers.adobe;
+  return header;
+}
+
 }  // namespace
+
+JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context) {
+  Session session;
+  session.context = &context;
+  const SessionCloser closer{session};
+  if (!Open(session, file)) RaiseStop(session);
+  const JpegHeader header = CheckHeader(session.info, file);
+  // The pixels must fit in what one picture may take, as the decode finds.
+  const ScopedTake pixels(context, uint64_t(header.width) * uint64_t(header.height) * 4, "JPEG pixels");
+  return header;
+}
 
 QImage DecodeJpeg(Bytes file, DecodeContext& context) {
   Session session;
@@ -176,19 +207,12 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
   const SessionCloser closer{session};
   if (!Open(session, file)) RaiseStop(session);
   jpeg_decompress_struct& info = session.info;
-  const int width = int(info.image_width), height = int(info.image_height);
-  CheckSides(width, height);
-  // Even a flat grey picture spends a bit per 8 x 8 block of its first scan,
-  // so a header claiming more blocks than the scan data has bits is a
-  // forgery, not a photograph. (Arithmetic coding can go below a bit.)
-  const uint64_t blocks = ((uint64_t(width) + 7) / 8) * ((uint64_t(height) + 7) / 8);
-  if (!info.arith_code && blocks > uint64_t(info.src->bytes_in_buffer) * 8 + 16384)
-    RefuseBroken("JPEG scan data too short for the claimed size");
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  const JpegHeader header = CheckHeader(info, file);
+  const int width = header.width, height = header.height;
+  const bool cmyk = header.cmyk;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
-  const JpegMarkers markers = ReadJpegMarkers(file);
-  const int orientation = markers.orientation;
-  const bool turned = orientation >= 5;
+  const int orientation = header.orientation;
+  const bool turned = header.Turned();
   QImage image = NewImage(turned ? height : width, turned ? width : height, QImage::Format_RGB32, context);
   const ScopedTake coefficients(context, CoefficientBytes(info), "JPEG coefficients");
   if (!Start(session)) RaiseStop(session);
@@ -214,7 +238,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
       done += int(got);
     }
     for (int i = 0; i < count; ++i)
-      if (cmyk) CmykToRgbInPlace(rows[size_t(i)], width, markers.adobe);
+      if (cmyk) CmykToRgbInPlace(rows[size_t(i)], width, header.adobe);
     if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, image);
     y += count;
   }

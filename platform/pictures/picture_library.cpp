@@ -7,6 +7,7 @@
 #include "platform/pictures/file_io.h"
 #include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_kind.h"
+#include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
@@ -28,9 +29,21 @@ Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelSc
                  std::make_shared<const PictureBits>(std::move(image), std::move(original)));
 }
 
+// The header read now, the pixels on the decoder's workers. Errors of the
+// header (481, 7) are raised here, as a load at once raises them.
+Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
+                  PixelDecoder& decoder) {
+  const JpegHeader header = ReadJpegHeader(bytes, context);
+  const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
+  const bool plain = header.orientation == 1 && !header.cmyk;
+  auto pending = decoder.Submit(owner, QSize(header.width, header.height), plain, scale.pixelRatio);
+  return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
+                 std::make_shared<const PictureBits>(std::move(pending)));
+}
+
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
-               DecodeContext& context) {
+               DecodeContext& context, PixelDecoder* decoder = nullptr) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
   const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
@@ -39,7 +52,9 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
   };
   switch (SniffPictureKind(bytes)) {
     case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
-    case PictureKind::Jpeg: return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
+    case PictureKind::Jpeg:
+      if (decoder && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *decoder);
+      return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
     case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
     case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
     case PictureKind::Wmf: {
@@ -64,10 +79,11 @@ Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pi
   return LoadPictureFile(path, twipsPerPixel, pixelRatio, context);
 }
 
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context) {
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
+                        PixelDecoder* decoder) {
   const QByteArray bytes = ReadPictureFile(path, context);
   return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel, pixelRatio, context);
+                twipsPerPixel, pixelRatio, context, decoder);
 }
 
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
@@ -78,7 +94,27 @@ Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel,
 const QImage& ImageOf(const Picture& picture) {
   static const QImage kNone;  // immutable: painted as nothing
   const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
-  return bits ? bits->Image() : kNone;
+  if (!bits) return kNone;
+  try {
+    return bits->Image();
+  } catch (const RuntimeError&) {
+    return kNone;  // its data broke after a good header: there is no whole to show
+  }
+}
+
+PendingPixels::Paintable PaintableOf(const Picture& picture) {
+  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  return bits ? bits->Paintable() : PendingPixels::Paintable{{}, {}, true};
+}
+
+void WhenPixelsChange(const Picture& picture, std::function<void()> listener) {
+  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  if (bits && bits->Pending()) bits->Pending()->OnChange(std::move(listener));
+}
+
+void ShowingSoon(const Picture& picture) {
+  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  if (bits && bits->Pending()) bits->Pending()->Prioritise();
 }
 
 void SavePictureFile(const Picture& picture, const std::string& path) {
@@ -92,11 +128,12 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 }
 
 Picture FilePictureStore::Load(const std::string& path) {
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_);
+  DecodeContext context;
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context);
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
 }
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);

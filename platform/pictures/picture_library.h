@@ -5,12 +5,16 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/pictures/decode_budget.h"
+#include "platform/pictures/pending_pixels.h"
 #include "platform/runtime/picture.h"
 
 namespace pictavo::pictures {
+
+class PixelDecoder;
 
 // Loads a picture file. Raises 53 (no such file), 76 (no such folder),
 // 70 (permission denied), 75 (not a regular file, read error), 481 (not one
@@ -22,8 +26,11 @@ namespace pictavo::pictures {
 // pixelRatio twips, and the image carries the ratio for painting.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
 // The same within a decode's memory and cancel flag (decode_budget.h);
-// raises 18 once the context calls it off.
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context);
+// raises 18 once the context calls it off. With a decoder, a JPEG's header
+// is read here and its pixels decoded on the decoder's workers (see
+// pending_pixels.h for data that breaks after the header).
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
+                        PixelDecoder* decoder = nullptr);
 
 // The same from bytes in memory.
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,
@@ -39,16 +46,26 @@ void SavePictureFile(const Picture& picture, const std::string& path);
 // The pixels to paint: Format_RGB32 when opaque, ARGB32_Premultiplied when
 // transparent; a null image for an empty picture. A metafile is rendered at
 // load, at most 4096 pixels on its longer side (the picture keeps its size).
-// The image's device pixel ratio is the one it was loaded with.
+// The image's device pixel ratio is the one it was loaded with. Waits for
+// pixels still being decoded; null when their data broke.
 const QImage& ImageOf(const Picture& picture);
+
+// What may be painted now, without waiting; `complete` once nothing more comes.
+PendingPixels::Paintable PaintableOf(const Picture& picture);
+// Calls `listener` (on a worker thread) whenever more of the picture may be
+// painted; nothing for a picture already complete.
+void WhenPixelsChange(const Picture& picture, std::function<void()> listener);
+// The picture is the one to show: its pixels go before the others'.
+void ShowingSoon(const Picture& picture);
 
 // Pictures from files are shown pixel for pixel on the device (a photo stays
 // sharp on a scaled screen); the program's own icons, from memory, scale with
 // the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0)
-      : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio) {}
+  // decoder: where JPEG pixels are decoded after the load; none: at the load.
+  explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, PixelDecoder* decoder = nullptr)
+      : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), decoder_(decoder) {}
   Picture Load(const std::string& path) override;
   // Decodes ahead share one account of memory (the picture limit), so the
   // load the user waits for always has its own share.
@@ -59,6 +76,7 @@ class FilePictureStore : public PictureStore {
  private:
   double twipsPerPixel_;
   double pixelRatio_;
+  PixelDecoder* decoder_;
   SharedDecodeBudget ahead_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pictures/picture_library.h"
+
 namespace pictavo::pictures {
 namespace {
 
@@ -32,6 +34,12 @@ PrefetchingPictureStore::~PrefetchingPictureStore() {
 }
 
 Picture PrefetchingPictureStore::Load(const std::string& path) {
+  Picture picture = LoadNow(path);
+  ShowingSoon(picture);  // pixels still to come: this picture's go first
+  return picture;
+}
+
+Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
   {
     Lock lock(mutex_);
     auto found = slots_.find(path);

@@ -72,6 +72,7 @@ class PrefetchingPictureStore : public PictureStore {
 
   // With the lock held.
   bool Idle() const { return stopping_ || (queue_.empty() && decoding_ == 0 && dropped_.empty()); }
+  Picture LoadNow(const std::string& path);
   void Work();
   void Finish(const std::string& path, std::optional<FileStamp> stamp, std::optional<Picture> picture);
   // Makes room for one more slot by dropping the least recently used one

@@ -1,6 +1,8 @@
 #include "platform/qt/picture_box_peer.h"
 
+#include <QApplication>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 
 #include "platform/pictures/picture_library.h"
@@ -24,16 +26,26 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
   const int border = BorderPixels();
   const QRect inner = rect().adjusted(border, border, -border, -border);
   painter.fillRect(exposed & inner, QColorOf(box_.BackColor()));
-  const QImage& image = pictures::ImageOf(box_.GetPicture());
-  if (!image.isNull()) {
+  const Picture& picture = box_.GetPicture();
+  if (picture.Data().get() != watched_) {
+    // Pixels still being decoded are painted as they come, on this thread.
+    watched_ = picture.Data().get();
+    QPointer<PictureBoxPeer> self(this);
+    pictures::WhenPixelsChange(picture, [self] {
+      QMetaObject::invokeMethod(qApp, [self] { if (self) self->update(); }, Qt::QueuedConnection);
+    });
+  }
+  // What is decoded so far; the background shows where pixels are still to come.
+  const pictures::PendingPixels::Paintable now = pictures::PaintableOf(picture);
+  if (!now.image.isNull()) {
     // A photo's image covers one device pixel a pixel (its ratio is the
     // screen's): the part exposed is copied, never resampled.
-    const qreal ratio = image.devicePixelRatio();
-    const QRectF placed = QRectF(inner.topLeft(), image.deviceIndependentSize()) & QRectF(inner);
+    const qreal ratio = now.image.devicePixelRatio();
+    const QPointF origin = QPointF(inner.topLeft()) + QPointF(now.at) / ratio;
+    const QRectF placed = QRectF(origin, now.image.deviceIndependentSize()) & QRectF(inner);
     const QRectF target = QRectF(exposed) & placed;
     if (!target.isEmpty())
-      painter.drawImage(target, image,
-                        QRectF((target.topLeft() - inner.topLeft()) * ratio, target.size() * ratio));
+      painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
   }
   if (border > 0) PaintBorder(painter);
 }

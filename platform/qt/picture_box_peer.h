@@ -28,6 +28,7 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
  private:
   void PaintBorder(QPainter& painter) const;
   PictureBox& box_;
+  const void* watched_ = nullptr;  // the picture whose decoding repaints this box
 };
 
 }  // namespace pictavo::qt

@@ -24,6 +24,16 @@
 namespace pictavo::qt {
 namespace {
 
+// What the viewer holds decoded, shown and ahead: a byte budget, so that
+// many small pictures are held ahead and only two photographs of 24
+// megapixels; never a share of the machine's memory.
+pictures::PrefetchBudget ViewerBudget() {
+  pictures::PrefetchBudget budget;
+  budget.pictures = 6;
+  budget.bytes = 192ull << 20;
+  return budget;
+}
+
 ScreenMetrics MeasureScreen() {
   ScreenMetrics metrics;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -62,12 +72,16 @@ std::string StartFolder() { return QDir::currentPath().toStdString(); }
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
       files_(MountTableWatch(), StartFolder(), true),
-      pictures_(screen_.twipsPerPixel, MeasurePixelRatio()),
+      pictures_(screen_.twipsPerPixel, MeasurePixelRatio(), &decoder_),
+      prefetching_(pictures_, ViewerBudget()),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
       inhibitor_(std::move(options.screenSaverBus)),
       widgetsWhenShown_(options.widgetsWhenShown) {
+  // A large picture opens on its centre: that part is decoded first.
+  const double ratio = MeasurePixelRatio();  // the picture is in device pixels
+  decoder_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));
   // Before any window asks for a font or a standard picture.
   InstallFontSubstitutes();
   // Qt's own message boxes and dialogs in the windows' Japanese font, every

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/prefetching_picture_store.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/instance_lock.h"
@@ -94,8 +95,9 @@ class QtBackend : public Backend, public FormWindowHost {
   std::optional<FrameMetrics> frame_;  // measured when first asked: it needs the fonts
   bool frameMeasured_ = false;         // the frame is the window manager's, not a guess
   VolumeFileSystem files_;
+  pictures::PixelDecoder decoder_;  // JPEG pixels, after the header is read at the load
   pictures::FilePictureStore pictures_;
-  pictures::PrefetchingPictureStore prefetching_{pictures_};  // the list's neighbours, decoded ahead
+  pictures::PrefetchingPictureStore prefetching_;  // the list's neighbours, loaded ahead
   std::unique_ptr<IniSettingsStore> settings_;
   InstanceLock lock_;
   QElapsedTimer clock_;

@@ -34,6 +34,30 @@ class Xvfb {
   QString display_;
 };
 
+// One group of figures, in a process of its own: the program's end quits
+// the application, after which no event loop runs.
+void RunGroup(const std::string& program, const QString& group, const BenchOptions& options,
+              const QProcessEnvironment& environment) {
+  QProcess figures;
+  figures.setProcessEnvironment(environment);
+  figures.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList arguments{group};
+  if (options.quick) arguments.prepend("--quick");
+  figures.start(QString::fromStdString(program), arguments);
+  if (!figures.waitForStarted()) throw std::runtime_error(program + ": cannot start");
+  for (;;) {
+    while (figures.canReadLine()) {
+      std::fputs(figures.readLine().constData(), stdout);
+      std::fflush(stdout);
+    }
+    if (figures.state() == QProcess::NotRunning) break;
+    figures.waitForReadyRead(1000);
+  }
+  std::fputs(figures.readAll().constData(), stdout);
+  if (figures.exitStatus() != QProcess::NormalExit || figures.exitCode() != 0)
+    throw std::runtime_error(program + " " + group.toStdString() + ": failed");
+}
+
 }  // namespace
 
 void RelayWindowFigures(const std::string& program, const BenchOptions& options) {
@@ -46,22 +70,7 @@ void RelayWindowFigures(const std::string& program, const BenchOptions& options)
     environment.insert("DISPLAY", server.Display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
   }
-  QProcess figures;
-  figures.setProcessEnvironment(environment);
-  figures.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  figures.start(QString::fromStdString(program), options.quick ? QStringList{"--quick"} : QStringList{});
-  if (!figures.waitForStarted()) throw std::runtime_error(program + ": cannot start");
-  for (;;) {
-    while (figures.canReadLine()) {
-      std::fputs(figures.readLine().constData(), stdout);
-      std::fflush(stdout);
-    }
-    if (figures.state() == QProcess::NotRunning) break;
-    figures.waitForReadyRead(1000);
-  }
-  std::fputs(figures.readAll().constData(), stdout);
-  if (figures.exitStatus() != QProcess::NormalExit || figures.exitCode() != 0)
-    throw std::runtime_error(program + ": failed");
+  for (const char* group : {"folders", "painted", "stepping"}) RunGroup(program, group, options, environment);
 }
 
 }  // namespace pictavo::bench

@@ -1,0 +1,22 @@
+#pragma once
+// Decodes one rectangle of a JPEG (rows skipped above it, columns cropped
+// either side), far quicker than the whole when the screen shows a small
+// part of a large photograph. For the plain case only: no EXIF rotation, no
+// CMYK (those wait for the whole).
+#include <QImage>
+#include <QRect>
+
+#include "platform/pictures/decode_support.h"
+
+namespace pictavo::pictures {
+
+struct JpegRegion {
+  QImage image;  // Format_RGB32; null when the region could not be decoded
+  QPoint at;     // where it lies in the picture (the crop widens to whole blocks)
+};
+
+// `wanted` in the picture's pixels. Never raises: a fault gives a null image,
+// and the whole decode says what is wrong.
+JpegRegion DecodeJpegRegion(Bytes file, QRect wanted);
+
+}  // namespace pictavo::pictures

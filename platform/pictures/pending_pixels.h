@@ -1,0 +1,72 @@
+#pragma once
+// The pixels of a picture still being decoded on a worker: first the part
+// the screen shows, then the whole. The picture's kind and size are known
+// from its header before any pixel is; painting takes what is there now,
+// saving waits for the whole.
+//
+// A file whose data turns out broken after a good header has no whole: the
+// part decoded before the fault stays on the screen, the rest shows the
+// background, and the wait for the whole raises 481 (a save of it fails as
+// the save of any broken picture does).
+#include <QImage>
+#include <QPoint>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pictavo::pictures {
+
+class PendingPixels {
+ public:
+  // What may be painted now: `image` placed at `at` in the picture (the
+  // whole picture at 0,0 once complete); a null image when nothing yet.
+  struct Paintable {
+    QImage image;
+    QPoint at;
+    bool complete = false;
+  };
+
+  // `prioritise` is called when the picture is the one shown: its decodes
+  // go before the others.
+  explicit PendingPixels(std::function<void()> prioritise = {}) : prioritise_(std::move(prioritise)) {}
+  // Nobody holds the picture any more: a decode still running is called off.
+  ~PendingPixels() { abandoned_->store(true); }
+  PendingPixels(const PendingPixels&) = delete;
+  PendingPixels& operator=(const PendingPixels&) = delete;
+  // Set once the picture is gone; for the decoding side to stop on.
+  std::shared_ptr<const std::atomic<bool>> Abandoned() const { return abandoned_; }
+
+  Paintable Current() const;
+  // The whole picture; waits for it. Raises 481 when the data broke.
+  const QImage& Whole() const;
+  // True once there is nothing more to come (whole, or broken).
+  bool Settled() const;
+  void Prioritise() const;
+  // Called on a worker thread whenever more pixels may be painted (and when
+  // the decode ends); listeners must not block.
+  void OnChange(std::function<void()> listener);
+
+  // For the decoding side.
+  void PublishRegion(QImage region, QPoint at);
+  void PublishWhole(QImage whole);
+  void Fail(std::string why);
+
+ private:
+  void Notify(std::unique_lock<std::mutex>& lock);
+  const std::function<void()> prioritise_;
+  const std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
+  mutable std::mutex mutex_;
+  mutable std::condition_variable settled_;
+  QImage region_;
+  QPoint regionAt_;
+  QImage whole_;
+  bool complete_ = false;
+  std::string failure_;  // non-empty: the data broke
+  std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace pictavo::pictures

@@ -1,0 +1,173 @@
+#include "platform/pictures/pixel_decoder.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/pictures/decoders.h"
+#include "platform/pictures/jpeg_region.h"
+#include "platform/runtime/errors.h"
+
+namespace pictavo::pictures {
+namespace {
+
+// A part is decoded first only when it is well short of the whole.
+constexpr double kRegionShareAtMost = 0.5;
+// The screen's edge falls inside the part even when the placing rounds.
+constexpr int kRegionMargin = 16;
+
+struct Job {
+  std::weak_ptr<PendingPixels> pending;
+  std::shared_ptr<const std::atomic<bool>> abandoned;  // the picture is gone: stop
+  QByteArray file;
+  QRect region;          // empty: none to decode first
+  bool regionTaken = false;
+  bool wholeTaken = false;
+  uint64_t loaded = 0;   // order of loading
+  uint64_t shown = 0;    // order of being shown; 0: loaded ahead only
+  double pixelRatio = 1.0;
+};
+
+enum class Phase { Region, Whole };
+
+}  // namespace
+
+struct PixelDecoder::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::list<std::shared_ptr<Job>> jobs;
+  QSize visible;
+  uint64_t clock = 0;
+  uint64_t lastShown = 0;
+  bool stopping = false;
+  std::vector<std::thread> workers;
+
+  // The next job for a phase: the picture shown last, else the one loaded
+  // first; `shownOnly`: none but the picture on show.
+  std::shared_ptr<Job> Next(Phase phase, bool shownOnly) {
+    std::shared_ptr<Job> best;
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      const std::shared_ptr<Job>& job = *it;
+      if (job->pending.expired() && !job->wholeTaken) {  // abandoned
+        it = jobs.erase(it);
+        continue;
+      }
+      const bool open = phase == Phase::Region ? !job->regionTaken && !job->region.isEmpty() : !job->wholeTaken;
+      if (open && (!shownOnly || (job->shown != 0 && job->shown == lastShown)) && (!best || Before(*job, *best)))
+        best = job;
+      ++it;
+    }
+    return best;
+  }
+  // The picture on show, then those loaded ahead in their order, then those
+  // shown before (the user may step back), the latest first.
+  bool Before(const Job& a, const Job& b) const {
+    const auto rank = [this](const Job& job) { return job.shown == 0 ? 1 : job.shown == lastShown ? 0 : 2; };
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    return a.shown != b.shown ? a.shown > b.shown : a.loaded < b.loaded;
+  }
+
+  void Work(Phase phase, bool shownOnly) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      std::shared_ptr<Job> job;
+      changed.wait(lock, [&] { return stopping || (job = Next(phase, shownOnly)); });
+      if (stopping) return;
+      (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
+      lock.unlock();
+      if (phase == Phase::Region) DecodeRegion(*job);
+      else DecodeWhole(*job);
+      lock.lock();
+      if (phase == Phase::Whole) jobs.remove(job);
+    }
+  }
+
+  static void DecodeRegion(const Job& job) {
+    if (job.pending.expired()) return;
+    const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
+    JpegRegion region = DecodeJpegRegion(bytes, job.region);
+    region.image.setDevicePixelRatio(job.pixelRatio);
+    if (const auto pending = job.pending.lock(); pending && !region.image.isNull())
+      pending->PublishRegion(std::move(region.image), region.at);
+  }
+
+  static void DecodeWhole(const Job& job) {
+    if (job.pending.expired()) return;
+    const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
+    try {
+      DecodeContext context(nullptr, job.abandoned.get());
+      QImage whole = DecodeJpeg(bytes, context);
+      whole.setDevicePixelRatio(job.pixelRatio);
+      if (const auto pending = job.pending.lock()) pending->PublishWhole(std::move(whole));
+    } catch (const RuntimeError& error) {
+      if (const auto pending = job.pending.lock()) pending->Fail(error.what());
+    }
+  }
+};
+
+PixelDecoder::PixelDecoder(int wholeWorkers) : state_(std::make_shared<State>()) {
+  State& state = *state_;
+  // Two for the parts on screen: one of them kept for the picture on show,
+  // so that it never waits behind a part decoded ahead.
+  state.workers.emplace_back([&state] { state.Work(Phase::Region, true); });
+  state.workers.emplace_back([&state] { state.Work(Phase::Region, false); });
+  for (int i = 0; i < std::max(1, wholeWorkers); ++i)
+    state.workers.emplace_back([&state] { state.Work(Phase::Whole, false); });
+}
+
+PixelDecoder::~PixelDecoder() {
+  std::list<std::shared_ptr<Job>> left;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    left.swap(state_->jobs);
+  }
+  state_->changed.notify_all();
+  for (std::thread& worker : state_->workers) worker.join();
+  // Whoever still holds such a picture must not wait for it for ever.
+  for (const auto& job : left)
+    if (const auto pending = job->pending.lock()) pending->Fail("the decoder has stopped");
+}
+
+void PixelDecoder::SetVisibleSize(QSize size) {
+  std::lock_guard lock(state_->mutex);
+  state_->visible = size;
+}
+
+std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size, bool plain, double pixelRatio) {
+  auto job = std::make_shared<Job>();
+  std::weak_ptr<State> weakState = state_;
+  std::weak_ptr<Job> weakJob = job;
+  auto pending = std::make_shared<PendingPixels>([weakState, weakJob] {
+    const auto state = weakState.lock();
+    const auto job = weakJob.lock();
+    if (!state || !job) return;
+    {
+      std::lock_guard lock(state->mutex);
+      job->shown = state->lastShown = ++state->clock;
+    }
+    state->changed.notify_all();
+  });
+  std::lock_guard lock(state_->mutex);
+  job->pending = pending;
+  job->abandoned = pending->Abandoned();
+  job->file = std::move(file);
+  job->pixelRatio = pixelRatio;
+  job->loaded = ++state_->clock;
+  const QSize visible = state_->visible;
+  if (plain && !visible.isEmpty()) {
+    QRect centre(QPoint(), visible + QSize(2 * kRegionMargin, 2 * kRegionMargin));
+    centre.moveCenter(QRect(QPoint(), size).center());
+    centre &= QRect(QPoint(), size);
+    if (double(centre.width()) * centre.height() <= kRegionShareAtMost * size.width() * size.height())
+      job->region = centre;
+  }
+  state_->jobs.push_back(job);
+  state_->changed.notify_all();
+  return pending;
+}
+
+}  // namespace pictavo::pictures

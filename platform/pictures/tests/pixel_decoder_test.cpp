@@ -1,0 +1,168 @@
+// JPEG pixels decoded after the load: the load gives kind and size from the
+// header, the pixels that follow are those a load at once gives, the part
+// the screen shows comes out as the whole has it, data that breaks after a
+// good header leaves no whole (a save of it fails), and a picture never
+// waits for ever.
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QThread>
+#include <turbojpeg.h>
+
+#include "platform/pictures/decoders.h"
+#include "platform/pictures/jpeg_region.h"
+#include "platform/pictures/pixel_decoder.h"
+#include "platform/pictures/tests/picture_test_support.h"
+
+namespace pictavo::pictures {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+// A photograph-like JPEG: gradients and fine detail, so that blocks differ.
+QByteArray Photograph(const QTemporaryDir& dir, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
+  const QString path = dir.filePath("photo.jpg");
+  EXPECT_TRUE(image.save(path, "JPEG", 90));
+  return ReadBytes(path.toStdString());
+}
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const QDeadlineTimer deadline(10000);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QThread::yieldCurrentThread();
+  }
+  return true;
+}
+
+TEST(PixelDecoder, GivesKindAndSizeAtOnceAndThenThePixelsALoadAtOnceGives) {
+  QTemporaryDir dir;
+  const struct { int w, h; QSize screen; } cases[] = {
+      {640, 480, {100, 80}},   // the screen shows a small part: that part first
+      {640, 480, {1920, 1080}},  // the whole picture is on the screen
+      {33, 17, {}},            // no screen size told
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.filePath("photo.jpg").toStdString();
+    WriteBytes(path, Photograph(dir, c.w, c.h));
+    PixelDecoder decoder;
+    decoder.SetVisibleSize(c.screen);
+    FilePictureStore deferred(15.0, 1.0, &decoder);
+    const Picture picture = deferred.Load(path);
+    EXPECT_EQ(picture.Type(), PictureType::Bitmap);
+    EXPECT_EQ(picture.WidthPixels(), c.w);
+    EXPECT_EQ(picture.HeightPixels(), c.h);
+    EXPECT_EQ(picture.WidthTwips(), float(c.w * 15));
+    EXPECT_EQ(ImageOf(picture), ImageOf(LoadPictureFile(path))) << c.w << "x" << c.h;
+    EXPECT_TRUE(PaintableOf(picture).complete);
+  }
+}
+
+TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
+  QTemporaryDir dir;
+  const QByteArray file = Photograph(dir, 800, 600);
+  const Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
+  DecodeContext context;
+  const QImage whole = DecodeJpeg(bytes, context);
+  const struct { QRect wanted; } cases[] = {{{300, 200, 200, 150}}, {{0, 0, 64, 64}}, {{700, 500, 100, 100}},
+                                            {{750, 550, 500, 500}}};
+  for (const auto& c : cases) {
+    const JpegRegion region = DecodeJpegRegion(bytes, c.wanted);
+    ASSERT_FALSE(region.image.isNull());
+    const QRect got(region.at, region.image.size());
+    EXPECT_TRUE(got.contains(c.wanted & whole.rect())) << "widened to whole blocks, never narrowed";
+    const QImage expected = whole.copy(got);
+    int worst = 0, wx = -1, wy = -1;
+    for (int y = 0; y < got.height(); ++y)
+      for (int x = 0; x < got.width(); ++x) {
+        const QRgb a = region.image.pixel(x, y), b = expected.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (d > worst) { worst = d; wx = x; wy = y; }
+      }
+    EXPECT_EQ(worst, 0) << got.x() << "," << got.y() << " " << got.width() << "x" << got.height() << " at " << wx << "," << wy;
+  }
+}
+
+// A progressive JPEG whose header and first scans are good and whose third
+// scan asks for a Huffman table the file never defines: libjpeg gives up
+// on the file there, after the header has been read.
+QByteArray BrokenAfterTheHeader() {
+  constexpr int w = 320, h = 240;
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(encoder, image.constBits(), w, int(image.bytesPerLine()), h, TJPF_BGRX, &jpeg, &size,
+                        TJSAMP_420, 90, TJFLAG_PROGRESSIVE), 0);
+  QByteArray file(reinterpret_cast<const char*>(jpeg), qsizetype(size));
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  qsizetype scan = -1;
+  for (int i = 0; i < 3; ++i) scan = file.indexOf(QByteArray("\xff\xda", 2), scan + 1);
+  EXPECT_GT(scan, 0);
+  file[scan + 6] = char(0x33);  // the first component's tables: number 3, never defined
+  return file;
+}
+
+TEST(PixelDecoder, DataBrokenAfterAGoodHeaderLeavesNoWholeAndItsSaveFails) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("broken.jpg").toStdString();
+  WriteBytes(path, BrokenAfterTheHeader());
+  EXPECT_EQ(testing::LoadFileError(path), 481) << "a load at once refuses it";
+  PixelDecoder decoder;
+  FilePictureStore deferred(15.0, 1.0, &decoder);
+  const Picture picture = deferred.Load(path);  // the header is good
+  EXPECT_EQ(picture.WidthPixels(), 320);
+  EXPECT_TRUE(Eventually([&] { return PaintableOf(picture).complete; }));
+  EXPECT_TRUE(ImageOf(picture).isNull()) << "no whole to show";
+  const std::string target = dir.filePath("saved.bmp").toStdString();
+  try {
+    SavePictureFile(picture, target);
+    ADD_FAILURE() << "saved a picture that has no whole";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.Code(), 481);
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+}
+
+TEST(PixelDecoder, APictureOutlivingItsDecoderNeverWaitsForEver) {
+  QTemporaryDir dir;
+  const QByteArray file = Photograph(dir, 1600, 1200);
+  std::vector<Picture> held;
+  {
+    PixelDecoder decoder(1);
+    FilePictureStore deferred(15.0, 1.0, &decoder);
+    const std::string path = dir.filePath("photo.jpg").toStdString();
+    WriteBytes(path, file);
+    for (int i = 0; i < 12; ++i) held.push_back(deferred.Load(path));
+  }
+  for (const Picture& picture : held) {
+    EXPECT_TRUE(PaintableOf(picture).complete);
+    const QImage& image = ImageOf(picture);  // the whole, or none: never a wait
+    EXPECT_TRUE(image.isNull() || image.width() == 1600);
+  }
+}
+
+TEST(PixelDecoder, PicturesNobodyHoldsAreLeftAndTheOneShownComesFirst) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("photo.jpg").toStdString();
+  WriteBytes(path, Photograph(dir, 1600, 1200));
+  PixelDecoder decoder(1);
+  FilePictureStore deferred(15.0, 1.0, &decoder);
+  std::vector<Picture> ahead;
+  for (int i = 0; i < 6; ++i) ahead.push_back(deferred.Load(path));
+  for (int i = 0; i < 30; ++i) deferred.Load(path);  // replaced before anyone painted them
+  const Picture shown = deferred.Load(path);
+  ShowingSoon(shown);
+  EXPECT_FALSE(ImageOf(shown).isNull());
+  for (const Picture& picture : ahead) EXPECT_FALSE(ImageOf(picture).isNull());
+}
+
+}  // namespace
+}  // namespace pictavo::pictures

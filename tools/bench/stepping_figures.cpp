@@ -1,0 +1,253 @@
+#include "tools/bench/stepping_figures.h"
+
+#include <turbojpeg.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/pictures/jpeg_region.h"
+#include "platform/runtime/controls/list_controls.h"
+#include "tools/bench/qt_viewer.h"
+#include "tools/bench/resident_memory.h"
+#include "tools/bench/scratch_folder.h"
+#include "tools/bench/x_screen_probe.h"
+#include "ui/file_selection/form1.h"
+
+namespace pictavo::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kHeldPresses = 20;
+constexpr auto kHeldInterval = std::chrono::milliseconds(33);
+
+// The colour at the centre of photograph `index`; far from the background.
+QRgb MarkOf(int index) { return qRgb(20 + 9 * index, 235 - 9 * index, 60 + (index % 2) * 120); }
+
+int IndexOfMark(QRgb seen, int count) {
+  for (int i = 0; i < count; ++i) {
+    const QRgb mark = MarkOf(i);
+    if (std::abs(qRed(seen) - qRed(mark)) <= 3 && std::abs(qGreen(seen) - qGreen(mark)) <= 3 &&
+        std::abs(qBlue(seen) - qBlue(mark)) <= 12)
+      return i;
+  }
+  return -1;
+}
+
+// Photographs as a camera writes them (noise gives a camera's bit density),
+// each with its mark at the centre.
+std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, int w, int h) {
+  QImage base(w, h, QImage::Format_RGB32);
+  std::mt19937 random(20);
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(base.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int shade = (x * 255 / w + y * 128 / h) & 255, noise = int(random() % 48);
+      row[x] = qRgb(std::min(255, shade + noise), std::min(255, 255 - shade + noise), std::min(255, 96 + noise));
+    }
+  }
+  tjhandle encoder = tjInitCompress();
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    QImage photo = base;
+    const int side = std::min(w, h) / 8;
+    for (int y = (h - side) / 2; y < (h + side) / 2; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+      std::fill(row + (w - side) / 2, row + (w + side) / 2, MarkOf(i));
+    }
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(encoder, photo.constBits(), w, int(photo.bytesPerLine()), h, TJPF_BGRX, &jpeg, &size, TJSAMP_420,
+                    90, 0) != 0)
+      throw std::runtime_error("cannot encode a photograph");
+    char name[32];
+    std::snprintf(name, sizeof name, "photo%03d.jpg", i);
+    paths.push_back(folder + "/" + name);
+    QFile file(QString::fromStdString(paths.back()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(jpeg), qint64(size)) != qint64(size))
+      throw std::runtime_error("cannot write " + paths.back());
+    tjFree(jpeg);
+  }
+  tjDestroy(encoder);
+  return paths;
+}
+
+// The references: the part of the screen decoded alone, and the whole into a
+// buffer used before (no page faults), the fastest any viewer could do.
+double RegionDecodeMilliseconds(const QByteArray& file, QSize screen, QSize picture) {
+  QRect centre(QPoint(), screen);
+  centre.moveCenter(QRect(QPoint(), picture).center());
+  const pictures::Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
+  return MillisecondsOf([&] {
+    if (pictures::DecodeJpegRegion(bytes, centre).image.isNull()) throw std::runtime_error("region decode failed");
+  });
+}
+
+double WarmWholeDecodeMilliseconds(const QByteArray& file, QImage& buffer) {
+  tjhandle decoder = tjInitDecompress();
+  const double ms = MillisecondsOf([&] {
+    if (tjDecompress2(decoder, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size(),
+                      buffer.bits(), buffer.width(), int(buffer.bytesPerLine()), buffer.height(), TJPF_BGRX, 0) != 0)
+      throw std::runtime_error("whole decode failed");
+  });
+  tjDestroy(decoder);
+  return ms;
+}
+
+// Runs `probe` on a thread while the windows' thread runs its events, and
+// gives the longest the windows' thread went without handling a timer.
+double RunWithEvents(const std::function<void()>& probe) {
+  QEventLoop loop;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  Clock::time_point last = Clock::now();
+  double longest = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longest = std::max(longest, MillisecondsSince(last));
+    last = Clock::now();
+  });
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      probe();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  tick.start(2);
+  loop.exec();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  return longest;
+}
+
+// Waits (with the events running) until the screen's centre shows `index`;
+// the milliseconds from `from`, or a negative number at the deadline.
+double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from, double deadlineMs = 5000) {
+  while (MillisecondsSince(from) < deadlineMs)
+    if (IndexOfMark(QRgb(screen.Centre()), count) == index) return MillisecondsSince(from);
+  return -1;
+}
+
+// Until the screen shows `index` and the decodes ahead have had `rest` to end.
+void Settle(XScreenProbe& screen, int index, int count, std::chrono::milliseconds rest) {
+  RunWithEvents([&] {
+    if (WaitForShown(screen, index, count, Clock::now()) < 0) throw std::runtime_error("the photograph never showed");
+    std::this_thread::sleep_for(rest);
+  });
+}
+
+}  // namespace
+
+std::vector<Figure> MeasureStepping(const BenchOptions& options) {
+  // The quick run rests less and takes fewer steps for the memory figure.
+  const std::chrono::milliseconds rest(options.quick ? 300 : 1500);
+  const int memorySteps = options.quick ? 5 : 50 - options.rounds - kHeldPresses;
+  ScratchFolder scratch;
+  const std::string folder = scratch.Folder("photos");
+  const int count = kHeldPresses + 1 + 2 * options.rounds + 2;
+  const std::vector<std::string> paths = WriteMarkedJpegs(folder, count, options.jpegWidth, options.jpegHeight);
+  QFile first(QString::fromStdString(paths[0]));
+  first.open(QIODevice::ReadOnly);
+  const QByteArray sample = first.readAll();
+  QtViewer viewer(scratch.Folder("home"), folder);
+  app::Form1& main = viewer.MainWindow();
+  XScreenProbe screen;
+  const QSize screenSize(viewer.Rt().ScreenWidth() / 15, viewer.Rt().ScreenHeight() / 15);
+  const QSize pictureSize(options.jpegWidth, options.jpegHeight);
+  QImage warm(pictureSize, QImage::Format_RGB32);
+  warm.fill(0);
+  std::vector<double> region, whole;
+  for (int i = 0; i < options.rounds; ++i) {
+    region.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize));
+    whole.push_back(WarmWholeDecodeMilliseconds(sample, warm));
+  }
+  warm = QImage();
+  const double before = ResidentMebibytes();
+  double idlePause = RunWithEvents([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+
+  // Into the viewer on the first photograph, as a click on it does.
+  viewer.Backend().Input().ClickEntry(main.File1, 0);
+  Settle(screen, 0, count, rest);
+
+  // The key held: 20 presses 33 ms apart.
+  std::vector<Clock::time_point> presses;
+  double lastShown = -1;
+  const double heldPause = RunWithEvents([&] {
+    Clock::time_point next = Clock::now();
+    for (int i = 0; i < kHeldPresses; ++i) {
+      std::this_thread::sleep_until(next);
+      presses.push_back(Clock::now());
+      screen.Press(XScreenProbe::Key::Down);
+      next += kHeldInterval;
+    }
+    lastShown = WaitForShown(screen, kHeldPresses, count, presses.back());
+  });
+  const int reached = main.File1.ListIndex();
+  Settle(screen, reached, count, rest);
+
+  // Cold: the next photograph changed on disk since it was decoded ahead.
+  std::vector<double> cold;
+  for (int i = 0; i < options.rounds && reached + 1 < count; ++i) {
+    const int next = main.File1.ListIndex() + 1;
+    std::filesystem::last_write_time(paths[next], std::filesystem::file_time_type::clock::now());
+    RunWithEvents([&] {
+      const Clock::time_point pressed = Clock::now();
+      screen.Press(XScreenProbe::Key::Down);
+      cold.push_back(WaitForShown(screen, next, count, pressed));
+      std::this_thread::sleep_for(rest);
+    });
+  }
+
+  // A human pace: one step every half second, on through the folder.
+  std::vector<double> human;
+  RunWithEvents([&] {
+    for (int i = 0; i < options.rounds; ++i) {
+      const int next = main.File1.ListIndex() + 1;
+      const Clock::time_point pressed = Clock::now();
+      screen.Press(XScreenProbe::Key::Down);
+      human.push_back(WaitForShown(screen, next, count, pressed));
+      std::this_thread::sleep_until(pressed + std::chrono::milliseconds(options.stepMilliseconds));
+    }
+  });
+
+  // Memory after 50 steps, back and forth over the folder.
+  int direction = -1;
+  RunWithEvents([&] {
+    for (int step = 0, index = main.File1.ListIndex(); step < memorySteps; ++step) {
+      if (index + direction < 0 || index + direction >= count) direction = -direction;
+      index += direction;
+      const Clock::time_point pressed = Clock::now();
+      screen.Press(direction > 0 ? XScreenProbe::Key::Down : XScreenProbe::Key::Up);
+      if (WaitForShown(screen, index, count, pressed) < 0) throw std::runtime_error("a step never showed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    std::this_thread::sleep_for(rest);
+  });
+  const double after = ResidentMebibytes();
+  const double onePicture = double(pictureSize.width()) * pictureSize.height() * 4 / (1 << 20);
+  for (const double ms : cold) if (ms < 0) throw std::runtime_error("a cold step never showed");
+  for (const double ms : human) if (ms < 0) throw std::runtime_error("a step never showed");
+
+  const double regionMs = Median(region);
+  const std::string size = "-" + MegapixelName(options.jpegWidth, options.jpegHeight);
+  return {{"held-key-last-painted" + size, lastShown < 0 ? 5000 : lastShown, "ms", regionMs},
+          {"held-key-pictures-stepped" + size, double(reached), "presses", double(kHeldPresses)},
+          {"held-key-longest-pause" + size, heldPause, "ms", idlePause},
+          {"first-frame-cold" + size, Median(cold), "ms", regionMs},
+          {"first-frame-cold-vs-whole" + size, Median(cold), "ms", Median(whole)},
+          {"human-pace-key-to-paint" + size, Median(human), "ms", regionMs},
+          {"rss-after-steps" + size, after, "MiB", before + onePicture}};
+}
+
+}  // namespace pictavo::bench
