@@ -34,44 +34,71 @@ bool FolderExists(const std::string& path) {
   }
 }
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() { if (fd >= 0) ::close(fd); }
+// A picture file open for reading: never blocking, and only when it is a
+// regular file, so that a pipe or a device in a picture's place answers at once.
+class PictureFile {
+ public:
+  explicit PictureFile(const std::string& path) : path_(path) {
+    if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) RaiseForErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) RaiseForErrno(errno, path);
+    if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
+    size_ = uint64_t(st.st_size);
+  }
+  ~PictureFile() { ::close(fd_); }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  uint64_t Size() const { return size_; }
+
+  // Reads up to `wanted` bytes; fewer when the file shrank meanwhile.
+  qsizetype Read(char* into, qsizetype wanted) {
+    qsizetype done = 0;
+    while (done < wanted) {
+      const ssize_t got = ::read(fd_, into + done, size_t(wanted - done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseForErrno(errno, path_);
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  // The kind its first bytes say, and those bytes.
+  PictureKind ReadKind(QByteArray& head) {
+    head.resize(kHead);
+    head.truncate(Read(head.data(), kHead));
+    return SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
+  }
+
+ private:
+  static constexpr qsizetype kHead = 16;  // enough to tell the five kinds apart
+  std::string path_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
 };
 
 }  // namespace
 
 QByteArray ReadPictureFile(const std::string& path, DecodeContext& context) {
-  if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) RaiseForErrno(errno, path);
-  FdCloser closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) RaiseForErrno(errno, path);
-  if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
-  auto readInto = [&](char* into, qsizetype wanted) {
-    qsizetype done = 0;
-    while (done < wanted) {
-      const ssize_t got = ::read(fd, into + done, size_t(wanted - done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) RaiseForErrno(errno, path);
-      if (got == 0) break;  // the file shrank while we read it
-      done += got;
-    }
-    return done;
-  };
-  constexpr qsizetype kHead = 16;  // enough to tell the five kinds apart
-  char head[kHead];
-  const qsizetype headSize = readInto(head, kHead);
-  if (SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head), size_t(headSize)}) == PictureKind::Unknown)
-    RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
-  const uint64_t size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(headSize));
+  PictureFile file(path);
+  QByteArray head;
+  if (file.ReadKind(head) == PictureKind::Unknown) RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
+  const uint64_t size = std::max<uint64_t>(file.Size(), uint64_t(head.size()));
   context.Take(size, "file");
   QByteArray bytes;
   bytes.resize(qsizetype(size));
-  std::memcpy(bytes.data(), head, size_t(headSize));
-  bytes.truncate(headSize + readInto(bytes.data() + headSize, bytes.size() - headSize));
+  std::memcpy(bytes.data(), head.constData(), size_t(head.size()));
+  bytes.truncate(head.size() + file.Read(bytes.data() + head.size(), bytes.size() - head.size()));
   return bytes;
+}
+
+PictureKind PictureFileKind(const std::string& path) {
+  PictureFile file(path);
+  QByteArray head;
+  return file.ReadKind(head);
 }
 
 void ReplaceFile(const std::string& path, const QByteArray& bytes, const ChunkWriter& writer) {

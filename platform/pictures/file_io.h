@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pictures/decode_budget.h"
+#include "platform/pictures/picture_kind.h"
 
 class QSaveFile;
 
@@ -18,6 +19,9 @@ namespace pictavo::pictures {
 // once. Raises 53, 76, 70, 75 (not a regular file, read error), 481 (not a
 // picture) or 7 (larger than memory allows).
 QByteArray ReadPictureFile(const std::string& path, DecodeContext& context);
+
+// The kind a file's first bytes say, read the same way; raises as above.
+PictureKind PictureFileKind(const std::string& path);
 
 // Writes a chunk of the new file; returns the bytes written or -1. Tests
 // pass their own to fail a save half way.

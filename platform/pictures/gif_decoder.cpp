@@ -1,5 +1,6 @@
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pictures/decoders.h"
@@ -167,8 +168,10 @@ QImage DecodeGif(Bytes file, DecodeContext& context) {
     if (framePixels == 0) return FinishImage(std::move(canvas));
 
     const ScopedTake frame(context, framePixels, "GIF frame");
-    std::vector<uint8_t> indices(framePixels);
-    if (DecodeLzw(data, minCodeSize, indices.data(), indices.size(), context) < indices.size())
+    // Left uninitialised: the decode must write every index, or the frame is refused.
+    const std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[framePixels]);
+    if (!indices) RefuseTooLarge("no memory for the GIF frame");
+    if (DecodeLzw(data, minCodeSize, indices.get(), framePixels, context) < framePixels)
       RefuseBroken("GIF frame data ends early");
 
     const bool interlaced = flags & 0x40;
@@ -186,7 +189,7 @@ QImage DecodeGif(Bytes file, DecodeContext& context) {
       const int cy = top + y;
       if (cy >= screenHeight) continue;
       QRgb* dst = reinterpret_cast<QRgb*>(canvas.scanLine(cy));
-      const uint8_t* src = indices.data() + size_t(i) * width;
+      const uint8_t* src = indices.get() + size_t(i) * width;
       for (int x = 0; x < width && left + x < screenWidth; ++x) {
         if (src[x] != transparentIndex) dst[left + x] = palette.colours[src[x]];
       }

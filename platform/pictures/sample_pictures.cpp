@@ -203,10 +203,11 @@ void WriteSamplePicture(const std::string& path, const std::string& kind, int w,
 }
 
 std::string DetectPictureKind(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return "";
-  const QByteArray head = file.read(16);
-  return KindName(SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())}));
+  try {
+    return KindName(PictureFileKind(path));
+  } catch (const RuntimeError&) {
+    return "";  // documented: an unreadable file, or none at all, has no kind
+  }
 }
 
 std::string PictureSizeText(const std::string& path) {

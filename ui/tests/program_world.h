@@ -51,7 +51,10 @@ class StoredOptionsOff : public SettingsStore {
 
 class ProgramWorld {
  public:
-  ProgramWorld() : root_(MakeRoot()), backend_(root_ + "/app", pictures_, settings_), runtime_(backend_),
+  // `pictures` stands in for the stand-in pictures when given (the real
+  // picture library, say); it must outlive the world.
+  explicit ProgramWorld(PictureStore* pictures = nullptr)
+      : root_(MakeRoot()), backend_(root_ + "/app", pictures ? *pictures : pictures_, settings_), runtime_(backend_),
                    input_(runtime_), program_(runtime_) {
     backend_.AddVolume(root_);
     backend_.AttachRuntime(&runtime_);

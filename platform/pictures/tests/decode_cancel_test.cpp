@@ -1,0 +1,119 @@
+// Decodes called off stop at once, whatever the file, and decodes ahead
+// share one account of memory: the program's end and the neighbours'
+// decoding never wait on a hostile file, nor take the shown picture's share.
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+#include "picture_test_support.h"
+#include "platform/pictures/prefetching_picture_store.h"
+
+namespace pictavo::pictures::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The heaviest files the limits still let through, one of each kind.
+class HeavyFiles : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    folder_ = new QTemporaryDir;
+    const std::string command = "python3 " PICTAVO_SOURCE_DIR "/tests/data/hostile/make_hostile.py " +
+                                folder_->path().toStdString();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static std::string PathOf(const std::string& name) { return folder_->filePath(QString::fromStdString(name)).toStdString(); }
+
+ private:
+  static QTemporaryDir* folder_;
+};
+QTemporaryDir* HeavyFiles::folder_ = nullptr;
+
+TEST_F(HeavyFiles, ACalledOffDecodeStopsAtOnceWithError18) {
+  for (const char* name : {"gif-lzw-bomb-12000.gif", "jpeg-forged-13000.jpg",
+                           "jpeg-progressive-499-scans-8192-three-components.jpg", "ico-png-entry-10000.ico",
+                           "wmf-clip-exclusions-3969.wmf"}) {
+    SCOPED_TRACE(name);
+    std::atomic<bool> cancelled{false};
+    SharedDecodeBudget account;  // shows when the decode has taken its pixels
+    const std::string path = PathOf(name);
+    const uint64_t fileBytes = uint64_t(QFileInfo(QString::fromStdString(path)).size());
+    std::future<int> load = std::async(std::launch::async, [&] {
+      DecodeContext context(&account, &cancelled);
+      try {
+        LoadPictureFile(path, 15.0, 1.0, context);
+        return 0;
+      } catch (const RuntimeError& error) {
+        return error.Code();
+      }
+    });
+    const auto deadline = Clock::now() + 5s;
+    while (account.InUse() <= fileBytes && Clock::now() < deadline) std::this_thread::yield();
+    ASSERT_GT(account.InUse(), fileBytes) << "the decode never took its pixels";
+    const auto calledOff = Clock::now();
+    cancelled = true;
+    ASSERT_EQ(load.wait_for(2s), std::future_status::ready);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - calledOff).count();
+    std::printf("called off %s: stopped after %.1f ms\n", name, ms);
+    EXPECT_EQ(load.get(), 18);
+    EXPECT_LT(ms, 250);  // a safety bound; the decoders check every few milliseconds
+  }
+}
+
+// Counts the decodes ahead that have started.
+class StartedAhead : public FilePictureStore {
+ public:
+  Picture LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) override {
+    ++started;
+    return FilePictureStore::LoadAhead(path, cancelled);
+  }
+  std::atomic<int> started{0};
+};
+
+TEST_F(HeavyFiles, EndingTheStoreAbandonsTheDecodesAhead) {
+  StartedAhead files;
+  const auto ended = [&] {
+    PrefetchingPictureStore store(files);
+    store.Prefetch({PathOf("gif-lzw-bomb-12000.gif"), PathOf("jpeg-forged-13000.jpg")});
+    const auto deadline = Clock::now() + 5s;
+    while (files.started < 2 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(files.started, 2);
+    return Clock::now();
+  }();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
+  std::printf("store ended %.1f ms after its two decodes started\n", ms);
+  EXPECT_LT(ms, 250);
+}
+
+TEST(SharedDecodeAccount, DecodesAheadShareOneAccountAndGiveItBack) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("a.bmp").toStdString();
+  WriteSamplePicture(path, "bmp", 1000, 1000);  // 4 MB of pixels
+  SharedDecodeBudget account(8 << 20);
+  {
+    DecodeContext first(&account);
+    EXPECT_NO_THROW(LoadPictureFile(path, 15.0, 1.0, first));
+    EXPECT_GT(account.InUse(), uint64_t(4) << 20);
+    DecodeContext second(&account);
+    try {
+      LoadPictureFile(path, 15.0, 1.0, second);
+      ADD_FAILURE() << "the account had no room for a second picture";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.Code(), 7);
+    }
+    EXPECT_NO_THROW(LoadPictureFile(path)) << "a load the user waits for has its own share";
+  }
+  EXPECT_EQ(account.InUse(), 0u);
+}
+
+}  // namespace
+}  // namespace pictavo::pictures::testing
