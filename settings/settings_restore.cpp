@@ -1,6 +1,6 @@
 #include "settings/settings_restore.h"
 
-#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +19,12 @@ namespace {
 
 using namespace settings_keys;
 
-enum class Setting { Directory, Timer, Color, Loop, Cursor, Frame };
-
-// The setting each step of the restore belongs to, step 1 first.
-constexpr std::array kSettingOfStep = {
-    Setting::Directory, Setting::Directory, Setting::Directory, Setting::Directory,
-    Setting::Timer,     Setting::Timer,     Setting::Timer,     Setting::Color,
-    Setting::Loop,      Setting::Cursor,    Setting::Frame,
+// One step of the restore: its number, the step, and how the setting it
+// belongs to starts from its default when the step fails.
+struct RestoreStep {
+  int number;
+  Step run;
+  std::function<void()> restoreDefault;
 };
 
 class Restore {
@@ -36,23 +35,34 @@ class Restore {
   void Run() {
     // Each step is one assignment; the handlers it raises (Dir1_Change,
     // Drive1_Change, HScroll1_Change, Check1_Click) run inside it.
-    const std::vector<Step> steps = {
-        Do([this] { programFolder_ = m_.Rt().AppPath(); }),
-        Do([this] { form1_.Dir1.SetPath(Stored(kDirectory, programFolder_)); }),
-        Do([this] { form1_.File1.SetPath(form1_.Dir1.Path()); }),
-        // Any path on a drive names that drive.
-        Do([this] { form1_.Drive1.SetDrive(form1_.Dir1.Path()); }),
-        Do([this] { m_.TimerSeconds = Stored(kTimer, kDefaultTimer); }),
-        // The first reference loads the interval dialog, hidden, for the whole run.
-        Do([this] { m_.GetForm4().Text1.SetText(m_.TimerSeconds); }),
-        Do([this] { SetSliderFromInterval(); }),
-        Do([this] { SetColor(Stored(kColor, kDefaultColor)); }),
-        Do([this] { m_.GetForm4().Check1.SetValue(TextToInt16(Stored(kLoop, kDefaultLoop))); }),
-        Do([this] { form1_.Check1.SetValue(TextToInt16(Stored(kCursor, kDefaultCursor))); }),
-        Do([this] { form1_.Check2.SetValue(TextToInt16(Stored(kFrame, kDefaultFrame))); }),
+    const auto directory = [this] { form1_.Dir1.SetPath(m_.Rt().AppPath()); };
+    const auto timer = [this] {
+      // Through a string: GCC 12 misreads the inlined char-pointer
+      // assignment here as an overlapping copy (-Wrestrict).
+      m_.TimerSeconds = std::string(kDefaultTimer);
+      m_.GetForm4().Text1.SetText(m_.TimerSeconds);
+      SetSliderFromInterval();
     };
-    RunTrapped(steps, [this](const RuntimeError& error, int failedStep) {
-      return OnError(error, kSettingOfStep.at(failedStep - 1));
+    const std::vector<RestoreStep> steps = {
+        {1, Do([this] { programFolder_ = m_.Rt().AppPath(); }), directory},
+        {2, Do([this] { form1_.Dir1.SetPath(Stored(kDirectory, programFolder_)); }), directory},
+        {3, Do([this] { form1_.File1.SetPath(form1_.Dir1.Path()); }), directory},
+        // Any path on a drive names that drive.
+        {4, Do([this] { form1_.Drive1.SetDrive(form1_.Dir1.Path()); }), directory},
+        {5, Do([this] { m_.TimerSeconds = Stored(kTimer, kDefaultTimer); }), timer},
+        // The first reference loads the interval dialog, hidden, for the whole run.
+        {6, Do([this] { m_.GetForm4().Text1.SetText(m_.TimerSeconds); }), timer},
+        {7, Do([this] { SetSliderFromInterval(); }), timer},
+        {8, Do([this] { SetColor(Stored(kColor, kDefaultColor)); }), [this] { SetColor(kDefaultColor); }},
+        {9, Do([this] { m_.GetForm4().Check1.SetValue(TextToInt16(Stored(kLoop, kDefaultLoop))); }),
+         [this] { m_.GetForm4().Check1.SetValue(TextToInt16(kDefaultLoop)); }},
+        {10, Do([this] { form1_.Check1.SetValue(TextToInt16(Stored(kCursor, kDefaultCursor))); }),
+         [this] { form1_.Check1.SetValue(TextToInt16(kDefaultCursor)); }},
+        {11, Do([this] { form1_.Check2.SetValue(TextToInt16(Stored(kFrame, kDefaultFrame))); }),
+         [this] { form1_.Check2.SetValue(TextToInt16(kDefaultFrame)); }},
+    };
+    RunTrappedTable<RestoreStep>(steps, [this](const RuntimeError& error, const RestoreStep& failed) {
+      return OnError(error, failed.restoreDefault);
     });
     // Said now, before the user changes anything in vain; the save then stays silent.
     if (store_.ReadFailed()) ShowSettingsNotRead(m_.Rt(), store_);
@@ -69,7 +79,7 @@ class Restore {
 
   void SetColor(const std::string& text) { form1_.Shape1.SetBackColor(TextToInt32(text)); }
 
-  Flow OnError(const RuntimeError& error, Setting setting) {
+  Flow OnError(const RuntimeError& error, const std::function<void()>& restoreDefault) {
     const ErrorNumber number = error.Number();
     if (number == ErrorNumber::DeviceUnavailable || number == ErrorNumber::PathNotFound) {
       // A vanished folder or an unreachable drive: silently the program's folder.
@@ -79,35 +89,8 @@ class Restore {
     // Report it, then go on as though the value had never been stored: a bad
     // value must not keep the program from starting until the store is mended.
     m_.Rt().ShowUnexpectedError(error.Code());
-    RestoreDefault(setting);
+    restoreDefault();
     return Flow::Next();
-  }
-
-  void RestoreDefault(Setting setting) {
-    switch (setting) {
-      case Setting::Directory:
-        form1_.Dir1.SetPath(m_.Rt().AppPath());
-        break;
-      case Setting::Timer:
-        // Through a string: GCC 12 misreads the inlined char-pointer
-        // assignment here as an overlapping copy (-Wrestrict).
-        m_.TimerSeconds = std::string(kDefaultTimer);
-        m_.GetForm4().Text1.SetText(m_.TimerSeconds);
-        SetSliderFromInterval();
-        break;
-      case Setting::Color:
-        SetColor(kDefaultColor);
-        break;
-      case Setting::Loop:
-        m_.GetForm4().Check1.SetValue(TextToInt16(kDefaultLoop));
-        break;
-      case Setting::Cursor:
-        form1_.Check1.SetValue(TextToInt16(kDefaultCursor));
-        break;
-      case Setting::Frame:
-        form1_.Check2.SetValue(TextToInt16(kDefaultFrame));
-        break;
-    }
   }
 
   Module1& m_;
