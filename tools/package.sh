@@ -78,6 +78,9 @@ libraries=$(cd "$work" && dpkg-shlibdeps -O "$stage/usr/lib/pictavo/pictavo" 2>/
 # Not found through the libraries: the Japanese font the windows ask for by
 # name, and Qt's own dialog buttons in Japanese.
 depends="$libraries, fonts-ipafont-gothic, qt6-translations-l10n"
+# Native windows on a Wayland desktop; without it Qt runs the program through
+# XWayland, whose windows a scaled output enlarges, pictures included.
+recommends="qt6-wayland"
 
 mkdir -p "$stage/DEBIAN"
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
@@ -88,6 +91,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 Depends: $depends
+Recommends: $recommends
 Section: graphics
 Priority: optional
 Description: picture viewer and slideshow with a Japanese interface

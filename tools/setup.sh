@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-translations-l10n qt6-wayland libgl-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-liberation2
-  xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox
+  xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian
 )
