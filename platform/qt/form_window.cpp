@@ -186,6 +186,8 @@ void FormWindow::moveEvent(QMoveEvent* event) {
     if (answered) return;
   }
   if (!form_ || !isVisible() || ParkedOffScreen()) return;
+  // A Wayland compositor tells no window where it is: Qt's position there is no move.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
   if (form_->BorderStyle() != 0)
     if (const QWindow* window = windowHandle(); window && !window->frameMargins().isNull())
       host_.FrameSeen(window->frameMargins());

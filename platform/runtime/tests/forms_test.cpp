@@ -115,6 +115,23 @@ TEST_F(FormsTest, ModalShowBlocksTheOtherWindowsUntilItIsHidden) {
   EXPECT_EQ(world.input.Click(main().Other), InputResult::Done);
 }
 
+TEST_F(FormsTest, AWindowMovedOnTheDesktopTellsItsPlaceEvenUnderAModalOne) {
+  main().Show();
+  const float width = main().Width(), height = main().Height();
+  world.backend.SetModalLoop([&](const std::function<bool()>& done) {
+    // The window manager moves a blocked window as readily as any other.
+    world.input.WindowMoved(main(), 2100, 3000);
+    dialog().Hide();
+    EXPECT_TRUE(done());
+  });
+  world.input.Click(main().Open);
+  EXPECT_EQ(main().Left(), 2100);
+  EXPECT_EQ(main().Top(), 3000);
+  EXPECT_EQ(main().Width(), width);
+  EXPECT_EQ(main().Height(), height);
+  EXPECT_EQ(log, "load;modal-returned;") << "no event of its own";
+}
+
 TEST_F(FormsTest, AnErrorNoTrapCatchesShowsTheMessageAndTheProgramGoesOn) {
   dialog().Show();
   world.input.Click(dialog().Fail);
