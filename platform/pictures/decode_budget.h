@@ -39,8 +39,11 @@ class SharedDecodeBudget {
 class DecodeContext {
  public:
   // `shared` and `cancelled` are for decodes ahead; a plain decode has neither.
-  explicit DecodeContext(SharedDecodeBudget* shared = nullptr, const std::atomic<bool>* cancelled = nullptr)
-      : shared_(shared), cancelled_(cancelled) {}
+  // `ending` is a second flag that calls the decode off: the end of whatever
+  // runs it, beside the picture's own reason.
+  explicit DecodeContext(SharedDecodeBudget* shared = nullptr, const std::atomic<bool>* cancelled = nullptr,
+                         const std::atomic<bool>* ending = nullptr)
+      : shared_(shared), cancelled_(cancelled), ending_(ending) {}
   ~DecodeContext();
   DecodeContext(const DecodeContext&) = delete;
   DecodeContext& operator=(const DecodeContext&) = delete;
@@ -54,11 +57,15 @@ class DecodeContext {
 
   // Raises 18 (interrupted) once the decode is called off.
   void CheckCancelled() const;
-  bool Cancelled() const { return cancelled_ && cancelled_->load(std::memory_order_relaxed); }
+  bool Cancelled() const {
+    return (cancelled_ && cancelled_->load(std::memory_order_relaxed)) ||
+           (ending_ && ending_->load(std::memory_order_relaxed));
+  }
 
  private:
   SharedDecodeBudget* shared_;
   const std::atomic<bool>* cancelled_;
+  const std::atomic<bool>* ending_;
   uint64_t taken_ = 0;
 };
 

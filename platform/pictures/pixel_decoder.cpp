@@ -1,6 +1,7 @@
 #include "platform/pictures/pixel_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -43,6 +44,7 @@ struct PixelDecoder::State {
   uint64_t clock = 0;
   uint64_t lastShown = 0;
   bool stopping = false;
+  std::atomic<bool> ending{false};  // calls off the whole decodes running: the end never waits on a file
   std::vector<std::thread> workers;
 
   // The next job for a phase: the picture shown last, else the one loaded
@@ -94,11 +96,11 @@ struct PixelDecoder::State {
       pending->PublishRegion(std::move(region.image), region.at);
   }
 
-  static void DecodeWhole(const Job& job) {
+  void DecodeWhole(const Job& job) const {
     if (job.pending.expired()) return;
     const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
     try {
-      DecodeContext context(nullptr, job.abandoned.get());
+      DecodeContext context(nullptr, job.abandoned.get(), &ending);
       QImage whole = DecodeJpeg(bytes, context);
       whole.setDevicePixelRatio(job.pixelRatio);
       if (const auto pending = job.pending.lock()) pending->PublishWhole(std::move(whole));
@@ -125,6 +127,7 @@ PixelDecoder::~PixelDecoder() {
     state_->stopping = true;
     left.swap(state_->jobs);
   }
+  state_->ending = true;
   state_->changed.notify_all();
   for (std::thread& worker : state_->workers) worker.join();
   // Whoever still holds such a picture must not wait for it for ever.

@@ -20,7 +20,8 @@ class PixelDecoder {
   // wholeWorkers: whole pictures decoded at once; each holds its pixels
   // until done, so they count in the memory the viewer takes.
   explicit PixelDecoder(int wholeWorkers = 1);
-  // Waits for the decodes running; those not started end as broken.
+  // Calls off the whole decodes running (they stop within milliseconds) and
+  // waits for them; those not started end as broken.
   ~PixelDecoder();
   PixelDecoder(const PixelDecoder&) = delete;
   PixelDecoder& operator=(const PixelDecoder&) = delete;

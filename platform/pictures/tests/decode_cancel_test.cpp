@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "picture_test_support.h"
+#include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/prefetching_picture_store.h"
 
 namespace pictavo::pictures::testing {
@@ -92,6 +94,34 @@ TEST_F(HeavyFiles, EndingTheStoreAbandonsTheDecodesAhead) {
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
   std::printf("store ended %.1f ms after its two decodes started\n", ms);
   EXPECT_LT(ms, 250);
+}
+
+// The resident memory of the process, in MB.
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return double(std::stoull(line.substr(6))) / 1024;
+  return 0;
+}
+
+TEST_F(HeavyFiles, EndingThePixelDecoderAbandonsTheWholeDecodeRunning) {
+  const QByteArray file = ReadBytes(PathOf("jpeg-forged-13000.jpg"));
+  std::shared_ptr<PendingPixels> pending;
+  const double before = ResidentMb();
+  const auto ended = [&] {
+    PixelDecoder decoder;
+    pending = decoder.Submit(file, QSize(13000, 13000), true);
+    // The decode is under way once its rows fill memory.
+    const auto deadline = Clock::now() + 5s;
+    while (ResidentMb() < before + 64 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_GE(ResidentMb(), before + 64) << "the decode never started";
+    return Clock::now();
+  }();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
+  std::printf("pixel decoder ended %.1f ms into a whole decode\n", ms);
+  EXPECT_LT(ms, 250);
+  EXPECT_TRUE(pending->Settled());
 }
 
 TEST(SharedDecodeAccount, DecodesAheadShareOneAccountAndGiveItBack) {
