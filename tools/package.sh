@@ -30,7 +30,7 @@ if [ -z "$build" ]; then
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPICTAVO_PARTS="platform/runtime;platform/pictures;platform/store;platform/headless;app;platform/qt" >/dev/null
+        -DPICTAVO_PARTS="platform/runtime;platform/posix;platform/pictures;platform/store;platform/headless;app;platform/qt" >/dev/null
   cmake --build "$build" --target pictavo -j "$(nproc)"
 fi
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/volume_file_system.h"
 #include "platform/runtime/backend.h"
-#include "platform/runtime/volume_file_system.h"
 
 namespace pictavo {
 

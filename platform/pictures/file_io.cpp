@@ -11,8 +11,8 @@
 
 #include "platform/pictures/decode_support.h"
 #include "platform/pictures/picture_kind.h"
+#include "platform/posix/volume_errors.h"
 #include "platform/runtime/errors.h"
-#include "platform/runtime/volume_errors.h"
 
 namespace pictavo::pictures {
 namespace {

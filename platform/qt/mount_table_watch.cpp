@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/runtime/volume_file_system.h"
+#include "platform/posix/volume_file_system.h"
 
 namespace pictavo::qt {
 

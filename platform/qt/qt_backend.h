@@ -12,6 +12,7 @@
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/prefetching_picture_store.h"
+#include "platform/posix/volume_file_system.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/key_router.h"
@@ -20,7 +21,6 @@
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/user_input.h"
-#include "platform/runtime/volume_file_system.h"
 
 namespace pictavo {
 class IniSettingsStore;

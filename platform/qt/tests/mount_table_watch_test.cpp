@@ -1,8 +1,8 @@
 // The watched mount table gives what reading it gives, every time.
 #include <gtest/gtest.h>
 
+#include "platform/posix/volume_file_system.h"
 #include "platform/qt/mount_table_watch.h"
-#include "platform/runtime/volume_file_system.h"
 
 namespace pictavo::qt {
 namespace {

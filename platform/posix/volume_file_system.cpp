@@ -1,4 +1,4 @@
-#include "platform/runtime/volume_file_system.h"
+#include "platform/posix/volume_file_system.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/runtime/errors.h"
-#include "platform/runtime/volume_errors.h"
+#include "platform/posix/volume_errors.h"
 
 namespace pictavo {
 namespace {

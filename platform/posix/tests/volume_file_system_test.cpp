@@ -5,7 +5,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/tests/test_world.h"
-#include "platform/runtime/volume_file_system.h"
+#include "platform/posix/volume_file_system.h"
 
 namespace pictavo::testing {
 namespace {
