@@ -48,12 +48,6 @@ int IndexOf(const FileListBox& list, const std::string& name) {
   return -1;
 }
 
-bool FolderHolds(FileSystem& files, const std::string& folder, const std::string& name) {
-  for (const std::string& file : files.Files(folder))
-    if (file == name) return true;
-  return false;
-}
-
 }  // namespace
 
 void Module1::OpenGiven(const std::vector<std::string>& paths) {
@@ -86,12 +80,16 @@ void Module1::OpenGiven(const std::vector<std::string>& paths) {
       return;
     }
     openFolder(*folder);
+    const FileAccess access = files.AccessOf(path);
     const int index = IndexOf(form1.File1, name);
-    if (index < 0) {
-      // Not listed: either no such file, or not one of the kinds the list shows.
-      const bool exists = FolderHolds(files, *folder, name);
+    if (access != FileAccess::Readable || index < 0) {
       if (form1.InViewerMode()) ReturnToFileSelection();
-      Rt().MsgBox(exists ? "サポート対象外のファイル形式です。" : name + "が見つかりません。", kExclamation);
+      if (access == FileAccess::Missing)
+        Rt().MsgBox(name + "が見つかりません。", kExclamation);
+      else if (index < 0)  // not one of the kinds the list shows (or hidden, or no plain file)
+        Rt().MsgBox("サポート対象外のファイル形式です。", kExclamation);
+      else  // the message a click on it gives, without an empty viewer behind it
+        Rt().ShowUnexpectedError(static_cast<int>(ErrorNumber::PermissionDenied));
       return;
     }
     // As a click there: the list takes the focus, then the entry is clicked

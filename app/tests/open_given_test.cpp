@@ -3,6 +3,11 @@
 // presented as a click in the file list presents it, and each failure told
 // in the program's own words with the nearest folder open.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ui/tests/program_world.h"
 
@@ -83,6 +88,7 @@ const FailureCase kFailures[] = {
     {"a file in missing folders", "pics/gone/deeper/x.jpg", "x.jpgが見つかりません。", "pics"},
     {"a missing folder", "pics/gone", "goneが見つかりません。", "pics"},
     {"a file of another kind", "pics/notes.txt", "サポート対象外のファイル形式です。", "pics"},
+    {"a hidden file", "pics/.hidden.bmp", "サポート対象外のファイル形式です。", "pics"},
     {"a picture's name on what is no picture", "pics/bad.jpg", "サポート対象外のファイル形式です。", "pics"},
     {"a picture that fails to load", "pics/broken.bmp", "予期せぬエラー「7」です。", "pics"},
 };
@@ -95,12 +101,44 @@ TEST(OpenGiven, AFailureIsToldAndLeavesTheNearestFolderOpen) {
     world.WriteText("pics/notes.txt", "picture 10 10");
     world.WriteText("pics/bad.jpg", "no picture");
     world.WriteText("pics/broken.bmp", "error 7");
+    world.WritePicture("pics/.hidden.bmp", 10, 10);
     world.Start();
     Open(world, {c.given});
     EXPECT_EQ(MessageTexts(world), std::vector<std::string>{c.message});
     EXPECT_EQ(world.F1().Dir1.Path(), world.Path(c.folderLeftOpen));
     EXPECT_EQ(world.F1().File1.Path(), world.Path(c.folderLeftOpen));
   }
+}
+
+// An unreadable picture: the message a click on it gives, and no viewer.
+// Permission bits do not stop root, so under root the world is made and the
+// file opened by the unprivileged user "nobody", in a child process.
+bool UnreadablePictureIsToldInTheFileSelection() {
+  ProgramWorld world;
+  world.WritePicture("pics/locked.bmp", 10, 10);
+  ::chmod(world.Path("pics/locked.bmp").c_str(), 0);
+  world.Start();
+  Open(world, {"pics/locked.bmp"});
+  return MessageTexts(world) == std::vector<std::string>{"予期せぬエラー「70」です。"} &&
+         !world.F1().InViewerMode() && world.F1().Dir1.Path() == world.Path("pics");
+}
+
+TEST(OpenGiven, AnUnreadablePictureIsToldWithTheFileSelectionOpen) {
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(UnreadablePictureIsToldInTheFileSelection());
+    return;
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr) << "no unprivileged user to run as";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
+    ::_exit(UnreadablePictureIsToldInTheFileSelection() ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(OpenGiven, WhileViewingAFileIsPresentedInTheViewerAndAFolderOrAFailureReturns) {

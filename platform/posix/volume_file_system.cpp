@@ -144,6 +144,13 @@ std::vector<std::string> VolumeFileSystem::Files(const std::string& folder) {
   return ListFolder(folder, false);
 }
 
+FileAccess VolumeFileSystem::AccessOf(const std::string& path) {
+  RequireReadyVolume(path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return FileAccess::Missing;
+  return ::access(path.c_str(), R_OK) == 0 ? FileAccess::Readable : FileAccess::Unreadable;
+}
+
 std::vector<std::string> VolumeFileSystem::ListFolder(const std::string& folder, bool folders) {
   RequireReadyVolume(folder);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);

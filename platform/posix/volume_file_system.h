@@ -24,6 +24,7 @@ class VolumeFileSystem : public FileSystem {
   std::string ResolveFolder(const std::string& path) override;
   std::vector<std::string> SubFolders(const std::string& folder) override;
   std::vector<std::string> Files(const std::string& folder) override;
+  FileAccess AccessOf(const std::string& path) override;
 
   // A drive that cannot be read (a removable drive without a medium).
   void SetNotReady(const std::string& root, bool notReady);

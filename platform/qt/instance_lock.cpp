@@ -42,7 +42,11 @@ bool InstanceLock::AnotherCopyRuns() {
     return false;
   }
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  if (!ForeignLockCleared(path_)) return false;
+  if (!ForeignLockCleared(path_)) {
+    std::fputs("pictavo: the instance lock's place is taken by another user's file; other copies are not checked\n",
+               stderr);
+    return false;
+  }
   lock_ = std::make_unique<QLockFile>(path_);
   // Age says nothing: a copy may run for days. Only a dead holder frees the lock.
   lock_->setStaleLockTime(0);

@@ -18,6 +18,9 @@ struct Volume {
   std::string Designation() const;
 };
 
+// What is at a path that should be a file, for this user.
+enum class FileAccess { Missing, Unreadable, Readable };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -43,6 +46,8 @@ class FileSystem {
   // Names in the folder, unsorted; raise 76 or 68.
   virtual std::vector<std::string> SubFolders(const std::string& folder) = 0;
   virtual std::vector<std::string> Files(const std::string& folder) = 0;
+  // Missing also for a folder; raises 68 when the path's drive cannot be read.
+  virtual FileAccess AccessOf(const std::string& path) = 0;
 };
 
 // Path helpers for the platform's separator.
