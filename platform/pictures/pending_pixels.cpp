@@ -4,6 +4,11 @@
 
 namespace pictavo::pictures {
 
+PendingPixels::~PendingPixels() {
+  abandoned_->store(true);
+  if (release_ && !whole_.isNull()) release_(std::move(whole_));
+}
+
 PendingPixels::Paintable PendingPixels::Current() const {
   std::lock_guard lock(mutex_);
   if (complete_) return {whole_, {}, true};

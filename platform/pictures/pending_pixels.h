@@ -32,9 +32,12 @@ class PendingPixels {
 
   // `prioritise` is called when the picture is the one shown: its decodes
   // go before the others.
-  explicit PendingPixels(std::function<void()> prioritise = {}) : prioritise_(std::move(prioritise)) {}
+  // `release` takes the pixels when the picture goes, to give them back off
+  // the windows' thread (unmapping 96 MB takes milliseconds); none: here.
+  explicit PendingPixels(std::function<void()> prioritise = {}, std::function<void(QImage)> release = {})
+      : prioritise_(std::move(prioritise)), release_(std::move(release)) {}
   // Nobody holds the picture any more: a decode still running is called off.
-  ~PendingPixels() { abandoned_->store(true); }
+  ~PendingPixels();
   PendingPixels(const PendingPixels&) = delete;
   PendingPixels& operator=(const PendingPixels&) = delete;
   // Set once the picture is gone; for the decoding side to stop on.
@@ -58,6 +61,7 @@ class PendingPixels {
  private:
   void Notify(std::unique_lock<std::mutex>& lock);
   const std::function<void()> prioritise_;
+  const std::function<void(QImage)> release_;
   const std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;

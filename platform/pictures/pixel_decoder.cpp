@@ -26,6 +26,7 @@ struct Job {
   QByteArray file;
   QRect region;          // empty: none to decode first
   bool regionTaken = false;
+  bool regionDone = false;
   bool wholeTaken = false;
   uint64_t loaded = 0;   // order of loading
   uint64_t shown = 0;    // order of being shown; 0: loaded ahead only
@@ -40,6 +41,7 @@ struct PixelDecoder::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::list<std::shared_ptr<Job>> jobs;
+  std::vector<QImage> released;  // pixels of pictures gone, given back by the whole worker
   QSize visible;
   uint64_t clock = 0;
   uint64_t lastShown = 0;
@@ -50,6 +52,13 @@ struct PixelDecoder::State {
   // The next job for a phase: the picture shown last, else the one loaded
   // first; `shownOnly`: none but the picture on show.
   std::shared_ptr<Job> Next(Phase phase, bool shownOnly) {
+    // While the part on screen of the picture on show is still to come,
+    // nothing else takes a processor from it: not its own whole, nor
+    // anything ahead.
+    for (const auto& job : jobs)
+      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->regionDone &&
+          !job->pending.expired())
+        return phase == Phase::Region && !job->regionTaken ? job : nullptr;
     std::shared_ptr<Job> best;
     for (auto it = jobs.begin(); it != jobs.end();) {
       const std::shared_ptr<Job>& job = *it;
@@ -76,14 +85,26 @@ struct PixelDecoder::State {
     std::unique_lock lock(mutex);
     for (;;) {
       std::shared_ptr<Job> job;
-      changed.wait(lock, [&] { return stopping || (job = Next(phase, shownOnly)); });
+      changed.wait(lock, [&] {
+        return stopping || (phase == Phase::Whole && !released.empty()) || (job = Next(phase, shownOnly));
+      });
       if (stopping) return;
+      if (phase == Phase::Whole && !released.empty()) {
+        std::vector<QImage> gone;
+        gone.swap(released);
+        lock.unlock();
+        gone.clear();
+        lock.lock();
+        continue;
+      }
       (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
       lock.unlock();
       if (phase == Phase::Region) DecodeRegion(*job);
       else DecodeWhole(*job);
       lock.lock();
       if (phase == Phase::Whole) jobs.remove(job);
+      else job->regionDone = true;
+      changed.notify_all();
     }
   }
 
@@ -144,7 +165,7 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
   auto job = std::make_shared<Job>();
   std::weak_ptr<State> weakState = state_;
   std::weak_ptr<Job> weakJob = job;
-  auto pending = std::make_shared<PendingPixels>([weakState, weakJob] {
+  auto prioritise = [weakState, weakJob] {
     const auto state = weakState.lock();
     const auto job = weakJob.lock();
     if (!state || !job) return;
@@ -153,7 +174,18 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
       job->shown = state->lastShown = ++state->clock;
     }
     state->changed.notify_all();
-  });
+  };
+  auto release = [weakState](QImage pixels) {
+    const auto state = weakState.lock();
+    if (!state) return;  // the decoder is gone: freed here
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->stopping) return;
+      state->released.push_back(std::move(pixels));
+    }
+    state->changed.notify_all();
+  };
+  auto pending = std::make_shared<PendingPixels>(std::move(prioritise), std::move(release));
   std::lock_guard lock(state_->mutex);
   job->pending = pending;
   job->abandoned = pending->Abandoned();

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -24,13 +26,14 @@
 namespace pictavo::qt {
 namespace {
 
-// What the viewer holds decoded, shown and ahead: a byte budget, so that
-// many small pictures are held ahead and only two photographs of 24
-// megapixels; never a share of the machine's memory.
+// What the store holds beside the picture on show (which the viewer holds
+// anyway): a byte budget, so that several small pictures are held ahead but
+// one photograph of 24 megapixels (96 MB); never a share of the machine's
+// memory.
 pictures::PrefetchBudget ViewerBudget() {
   pictures::PrefetchBudget budget;
   budget.pictures = 6;
-  budget.bytes = 192ull << 20;
+  budget.bytes = 100ull << 20;
   return budget;
 }
 
@@ -79,6 +82,11 @@ QtBackend::QtBackend(QtBackendOptions options)
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
       inhibitor_(std::move(options.screenSaverBus)),
       widgetsWhenShown_(options.widgetsWhenShown) {
+  // Picture files and the parts decoded first are megabytes each, made and
+  // freed on several threads: with glibc's sliding threshold they would
+  // stay in its arenas after use. From a mebibyte on, memory goes back to
+  // the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // A large picture opens on its centre: that part is decoded first.
   const double ratio = MeasurePixelRatio();  // the picture is in device pixels
   decoder_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));
