@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/pictures/picture_library.h"
@@ -195,6 +196,20 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   const float tpp = context_.twipsPerPixel;
   context_.input.WindowMoved(*form_, TwipsOfPixels(at.x() - frame.left(), tpp),
                              TwipsOfPixels(at.y() - frame.top(), tpp));
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !form_ || form_->ShowInTaskbar() || !isMinimized()) return;
+  // Nothing brings back a minimised window without a task-bar button: the
+  // full-screen viewer would leave an empty screen. It stays as it was.
+  const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowMinimized;
+  QTimer::singleShot(0, this, [this, before] {
+    if (!form_ || !isMinimized()) return;
+    setWindowState(before);
+    show();
+    if (form_->Rt().ActiveForm() == form_) Activated();
+  });
 }
 
 bool FormWindow::ParkedOffScreen() const {

@@ -62,6 +62,7 @@ class FormWindow : public QWidget, public FormPeer {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void ApplyGeometry();

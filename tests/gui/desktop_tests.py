@@ -7,7 +7,8 @@ One start of the program runs these cases in order: the main window centred
 with the real frame around it; the menus' separators drawn without text; a
 window-manager close (Alt+F4, or the close request itself on a bare X server)
 of the viewer, of the interval dialog, of the about box and at last of the
-main window, each doing what its close box or Esc does; a moved main window
+main window, each doing what its close box or Esc does; a minimised viewer,
+which has no task-bar button to come back by, staying on the screen; a moved main window
 coming back where the user put it, at the height it started at; no toolkit
 menu on a right press on a scroll bar, a list or a text box; the file list's
 scroll-bar thumb standing out from its track; the help window centred inside
@@ -16,7 +17,9 @@ the screen. Screenshots are saved in the output folder.
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
 import os
+import subprocess
 import sys
+import threading
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -178,6 +181,35 @@ def test_a_window_manager_close_of_the_viewer_returns(run, out):
         raise Failure("the main window came back at %s, not at %s where it started" % (main[1:3], run.start_place))
 
 
+def test_a_minimised_viewer_stays_on_the_screen(run, out):
+    """Only a window manager minimises a window; a bare X server has nothing to do here."""
+    session = run.session
+    if not session.window_manager:
+        return
+    run.click_file(2)
+    wait_for("the blue picture", run.centre_colour_is((0, 0, 255)))
+    viewer = wait_for("the viewer over the screen", lambda: run.window_sized(*SCREEN))
+    # Every change of the window's state, as the window manager records it.
+    spy = subprocess.Popen(["xprop", "-spy", "-id", viewer[0], "WM_STATE"], env=session.environment(),
+                           stdout=subprocess.PIPE, text=True)
+    try:
+        states = []
+        reader = threading.Thread(target=lambda: states.extend(spy.stdout), daemon=True)
+        reader.start()
+        wait_for("the viewer's state", lambda: any("window state:" in line for line in states))
+        session.xdotool("windowminimize", viewer[0])
+        # Minimised, then back: two changes after the first state, the last a normal one (read
+        # as it stands when each change is told, so the first may already say so).
+        wait_for("the viewer minimised and back", lambda: (lambda told: len(told) >= 3 and "Normal" in told[-1])(
+            [line for line in states if "window state:" in line]))
+    finally:
+        spy.kill()
+        spy.wait()
+    wait_for("the blue picture again", run.centre_colour_is((0, 0, 255)))
+    run.key("Escape")
+    wait_for("the main window back", run.main_window)
+
+
 def test_a_moved_main_window_returns_where_the_user_put_it(run, out):
     session = run.session
     main = settled_main_window(run)
@@ -324,6 +356,7 @@ TESTS = [
     test_the_main_window_is_centred_with_its_real_frame,
     test_menu_separators_show_no_text,
     test_a_window_manager_close_of_the_viewer_returns,
+    test_a_minimised_viewer_stays_on_the_screen,
     test_a_moved_main_window_returns_where_the_user_put_it,
     test_no_toolkit_menu_in_the_viewer,
     test_the_file_lists_scroll_bar_thumb_stands_out,
