@@ -11,7 +11,7 @@ void Module1::Main() {
   GetForm2().MnuReStart.SetVisible(false);
   if (Rt().PrevInstance()) {
     Rt().MsgBox("Pictavo は既に起動されています。\r\n複数起動することは出来ません。",
-                static_cast<int>(MessageStyle::Exclamation));
+                MessageStyle::Exclamation);
     Rt().End();
   }
   GetForm1().Show();

@@ -13,7 +13,7 @@
 namespace pictavo::app {
 namespace {
 
-constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
+constexpr MessageStyle kExclamation = MessageStyle::Exclamation;
 
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.find_last_of(kPathSeparator);

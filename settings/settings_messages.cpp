@@ -15,7 +15,7 @@ std::string QuotedLocation(const SettingsStore& store) {
   return location.empty() ? std::string() : "「" + location + "」";
 }
 
-void Show(Runtime& rt, const std::string& text) { rt.MsgBox(text, static_cast<int>(MessageStyle::Exclamation)); }
+void Show(Runtime& rt, const std::string& text) { rt.MsgBox(text, MessageStyle::Exclamation); }
 
 }  // namespace
 

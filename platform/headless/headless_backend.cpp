@@ -39,9 +39,9 @@ void HeadlessBackend::Print(const std::string& line) {
   if (print_) print_(line);
 }
 
-void HeadlessBackend::MessageBox(const std::string& text, int style, const std::string& title) {
+void HeadlessBackend::MessageBox(const std::string& text, MessageStyle style, const std::string& title) {
   messages_.push_back({style, title, text});
-  Print("msgbox " + std::to_string(style) + " " + QuoteText(title) + " " + QuoteText(text));
+  Print("msgbox " + std::to_string(static_cast<int>(style)) + " " + QuoteText(title) + " " + QuoteText(text));
 }
 
 bool HeadlessBackend::ColorDialog(int32_t& color, int flags) {

@@ -24,7 +24,7 @@ class NoAnswerQueued : public std::runtime_error {
 };
 
 struct MessageRecord {
-  int style;
+  MessageStyle style;
   std::string title;
   std::string text;
 };
@@ -60,7 +60,7 @@ class HeadlessBackend : public Backend {
   FileSystem& Files() override { return *files_; }
   PictureStore& Pictures() override { return pictures_; }
   SettingsStore& Settings() override { return settings_; }
-  void MessageBox(const std::string& text, int style, const std::string& title) override;
+  void MessageBox(const std::string& text, MessageStyle style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
   void ShowHelp(const std::string& helpFile, int command) override;

@@ -197,7 +197,7 @@ void QtBackend::RunWhenIdle(std::function<void()> action) {
   }
 }
 
-void QtBackend::MessageBox(const std::string& text, int style, const std::string& title) {
+void QtBackend::MessageBox(const std::string& text, MessageStyle style, const std::string& title) {
   ShowMessageBox(DialogParent(), text, style, title);
 }
 

@@ -64,7 +64,7 @@ class QtBackend : public Backend, public FormWindowHost {
   FileSystem& Files() override { return files_; }
   PictureStore& Pictures() override { return prefetching_; }
   SettingsStore& Settings() override;
-  void MessageBox(const std::string& text, int style, const std::string& title) override;
+  void MessageBox(const std::string& text, MessageStyle style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
   void ShowHelp(const std::string& helpFile, int command) override;

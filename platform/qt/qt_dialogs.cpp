@@ -16,14 +16,13 @@
 
 namespace pictavo::qt {
 
-void ShowMessageBox(QWidget* parent, const std::string& text, int style, const std::string& title) {
+void ShowMessageBox(QWidget* parent, const std::string& text, MessageStyle style, const std::string& title) {
   QMessageBox box(parent);
   box.setWindowTitle(QString::fromStdString(title));
   // The program breaks its lines with CR LF.
   box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   box.setTextFormat(Qt::PlainText);
-  box.setIcon((style & 0x70) == static_cast<int>(MessageStyle::Exclamation) ? QMessageBox::Warning
-                                                                              : QMessageBox::NoIcon);
+  box.setIcon(style == MessageStyle::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/backend.h"
+
 class QWidget;
 
 namespace pictavo::qt {
 
-// Title, the exclamation icon for style 48 and none for 0, one OK button.
-void ShowMessageBox(QWidget* parent, const std::string& text, int style, const std::string& title);
+// Title, the exclamation icon for Exclamation and none for OkOnly, one OK button.
+void ShowMessageBox(QWidget* parent, const std::string& text, MessageStyle style, const std::string& title);
 
 // Colours are blue * 65536 + green * 256 + red; flag 1 preselects the given colour.
 bool ChooseColor(QWidget* parent, int32_t& color, int flags);

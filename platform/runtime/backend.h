@@ -44,7 +44,7 @@ class Backend {
   virtual SettingsStore& Settings() = 0;
 
   // Modal for the user; returns when closed with OK.
-  virtual void MessageBox(const std::string& text, int style, const std::string& title) = 0;
+  virtual void MessageBox(const std::string& text, MessageStyle style, const std::string& title) = 0;
   // false when cancelled. color holds the preselection going in, the choice coming out.
   virtual bool ColorDialog(int32_t& color, int flags) = 0;
   // false when cancelled. fileName holds the suggestion going in, the choice coming out.

@@ -161,13 +161,13 @@ void Runtime::Dispatch(const std::function<void()>& event) {
   if (depth_ == 0) unloaded_.clear();
 }
 
-void Runtime::MsgBox(const std::string& text, int style) {
+void Runtime::MsgBox(const std::string& text, MessageStyle style) {
   backend_.MessageBox(text, style, title_);
   CheckEnded();
 }
 
 void Runtime::ShowUnexpectedError(int number) {
-  MsgBox("予期せぬエラー「" + std::to_string(number) + "」です。", static_cast<int>(MessageStyle::Exclamation));
+  MsgBox("予期せぬエラー「" + std::to_string(number) + "」です。", MessageStyle::Exclamation);
 }
 
 Picture Runtime::LoadPicture(const std::string& path) {

@@ -69,7 +69,7 @@ class Runtime {
   // inside it): what comes from outside waits for its end.
   bool HandlingEvent() const { return depth_ > 0; }
 
-  void MsgBox(const std::string& text, int style);
+  void MsgBox(const std::string& text, MessageStyle style);
   void ShowUnexpectedError(int number);
 
   // Pictures, through the backend's store.

@@ -120,7 +120,7 @@ TEST(Settings, AStoreThatCouldNotBeReadIsToldOnceAndNotSavedTo) {
     const std::string where = location.empty() ? "" : "「" + location + "」";
     EXPECT_EQ(p.MessageTexts(),
               Texts{"設定ファイル" + where + "を読み込めませんでした。\r\n既定の設定で起動します。設定は保存されません。"});
-    EXPECT_EQ(p.backend.Messages().front().style, static_cast<int>(MessageStyle::Exclamation));
+    EXPECT_EQ(p.backend.Messages().front().style, MessageStyle::Exclamation);
     EXPECT_EQ(p.Shared().TimerSeconds, "3");
     p.Form1Window().Check1.SetValue(1);
     p.Exit();
@@ -166,7 +166,7 @@ TEST(Settings, AValueThatCannotBeRestoredIsReportedAndThatSettingStartsFromItsDe
     p.store.Set(c.key, c.text);
     p.Start();
     EXPECT_EQ(p.MessageTexts(), Texts{"予期せぬエラー「" + std::to_string(c.error) + "」です。"});
-    EXPECT_EQ(p.backend.Messages().at(0).style, 48);
+    EXPECT_EQ(p.backend.Messages().at(0).style, MessageStyle::Exclamation);
     EXPECT_TRUE(p.Form1Window().Visible());
     EXPECT_EQ(p.store.Get(c.key), c.text);
 

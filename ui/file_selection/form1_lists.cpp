@@ -22,7 +22,7 @@ void Form1::Drive1_Change() {
           Do([&] { Dir1.SetPath(Drive1.Drive()); }),
       },
       [&](const RuntimeError&, int) {
-        Rt().MsgBox("ドライブが準備出来ていません！", static_cast<int>(MessageStyle::Exclamation));
+        Rt().MsgBox("ドライブが準備出来ていません！", MessageStyle::Exclamation);
         // Back to the folder list's drive; this runs the handler once more, nested.
         // A folder on no drive leaves the lists as they are.
         if (shownDrive) Drive1.SetDrive(*shownDrive);

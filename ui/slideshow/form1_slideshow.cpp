@@ -10,7 +10,7 @@
 namespace pictavo::app {
 
 namespace {
-constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
+constexpr MessageStyle kExclamation = MessageStyle::Exclamation;
 }  // namespace
 
 void Form1::Command1_Click() {

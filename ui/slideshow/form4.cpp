@@ -7,7 +7,7 @@
 namespace pictavo::app {
 
 namespace {
-constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
+constexpr MessageStyle kExclamation = MessageStyle::Exclamation;
 constexpr int kCloseBox = 0;  // the UnloadMode of the title-bar close box
 }  // namespace
 

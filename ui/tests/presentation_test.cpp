@@ -142,7 +142,7 @@ TEST_P(FailedLoad, FromTheFileSelection) {
 
   ASSERT_EQ(world.Messages().size(), 1u);
   EXPECT_EQ(world.Messages()[0].text, (c.namePrefixed ? "x.jpg" : "") + std::string(c.message));
-  EXPECT_EQ(world.Messages()[0].style, 48);
+  EXPECT_EQ(world.Messages()[0].style, MessageStyle::Exclamation);
   EXPECT_EQ(world.Rt().ScreenMousePointer(), 0);
   EXPECT_EQ(form1.Label1.Caption(), world.Path("app/x.jpg"));
   Form2& viewer = *world.F2();

@@ -12,7 +12,7 @@ TEST(Start, ASecondCopyIsRefusedAndEndsWithoutShowingAWindow) {
   world.Start();
   ASSERT_EQ(world.Messages().size(), 1u);
   EXPECT_EQ(world.Messages()[0].text, "Pictavo は既に起動されています。\r\n複数起動することは出来ません。");
-  EXPECT_EQ(world.Messages()[0].style, 48);
+  EXPECT_EQ(world.Messages()[0].style, MessageStyle::Exclamation);
   EXPECT_EQ(world.Messages()[0].title, "Pictavo");
   EXPECT_TRUE(world.Rt().Ended());
 }

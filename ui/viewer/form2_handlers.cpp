@@ -10,7 +10,7 @@ namespace pictavo::app {
 
 namespace {
 
-constexpr int kNoIcon = static_cast<int>(MessageStyle::OkOnly);
+constexpr MessageStyle kNoIcon = MessageStyle::OkOnly;
 constexpr int kCloseBox = 0;  // the UnloadMode of a close asked for by the window manager
 
 // The pop-up rule of every press on the window or a picture: no saving while

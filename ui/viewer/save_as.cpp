@@ -49,7 +49,7 @@ void Form2::MnuSaveAs_Click() {
     // would let the user believe the picture was saved. The picture saver
     // leaves an existing file as it was, and the viewer stays as it is.
     if (error.Number() != ErrorNumber::DialogCancelled)
-      Rt().MsgBox(dialog.FileName() + "を保存できませんでした。", static_cast<int>(MessageStyle::Exclamation));
+      Rt().MsgBox(dialog.FileName() + "を保存できませんでした。", MessageStyle::Exclamation);
     return Flow::Leave();
   });
 }

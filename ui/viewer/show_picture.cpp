@@ -14,7 +14,7 @@ namespace pictavo::app {
 
 namespace {
 
-constexpr int kExclamation = static_cast<int>(MessageStyle::Exclamation);
+constexpr MessageStyle kExclamation = MessageStyle::Exclamation;
 
 Flow Test(bool yes, int noStep) { return yes ? Flow::Next() : Flow::GoTo(noStep); }
 

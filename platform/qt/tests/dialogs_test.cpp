@@ -43,9 +43,9 @@ void WhenOpen(std::function<void(Dialog&)> answer) {
 TEST(DialogsTest, MessageBoxesHaveTheTitleTheIconOfTheirStyleAndOneOkButton) {
   QtWorld world;
   const struct {
-    int style;
+    MessageStyle style;
     QMessageBox::Icon icon;
-  } cases[] = {{48, QMessageBox::Warning}, {0, QMessageBox::NoIcon}};
+  } cases[] = {{MessageStyle::Exclamation, QMessageBox::Warning}, {MessageStyle::OkOnly, QMessageBox::NoIcon}};
   for (const auto& c : cases) {
     QString title, text, family;
     QMessageBox::Icon icon = QMessageBox::Question;
@@ -61,7 +61,7 @@ TEST(DialogsTest, MessageBoxesHaveTheTitleTheIconOfTheirStyleAndOneOkButton) {
     ShowMessageBox(nullptr, "一行目\r\n二行目", c.style, "Pictavo");
     EXPECT_EQ(title, QString("Pictavo"));
     EXPECT_EQ(text, QString("一行目\n二行目"));
-    EXPECT_EQ(icon, c.icon) << c.style;
+    EXPECT_EQ(icon, c.icon) << static_cast<int>(c.style);
     EXPECT_EQ(buttons, 1);
     // With or without a window of the program yet, in the windows' font.
     EXPECT_EQ(family, QString(kSubstituteGothic));
@@ -79,7 +79,7 @@ TEST(DialogsTest, KeysDoNotReachTheRunTimeWhileAMessageIsOpen) {
     QApplication::sendEvent(world.backend.WindowOf(form)->Client(), &down);
     box.button(QMessageBox::Ok)->click();
   });
-  world.runtime.Dispatch([&] { world.runtime.MsgBox("text", 0); });
+  world.runtime.Dispatch([&] { world.runtime.MsgBox("text", MessageStyle::OkOnly); });
   EXPECT_EQ(keys, 0);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(world.backend.WindowOf(form)->Client(), &down);

@@ -26,7 +26,7 @@ MainWindow::MainWindow(Runtime& runtime, TestProgram& owner) : Form(runtime, "Fo
     program.timerSeconds = "after";
   });
   Command2.Click.Connect([this] { Timer1.SetEnabled(true); });
-  Command3.Click.Connect([this] { Rt().MsgBox("hello", 48); });
+  Command3.Click.Connect([this] { Rt().MsgBox("hello", MessageStyle::Exclamation); });
   Command4.Click.Connect([this] { CommonDialog1.ShowColor(); });
   Command5.Click.Connect([this] { Rt().End(); });
   Timer1.Tick.Connect([this] { ++program.ticks; });
@@ -57,7 +57,7 @@ TestProgram::TestProgram(Runtime& rt)
 
 void TestProgram::Main() {
   if (runtime.PrevInstance()) {
-    runtime.MsgBox("already running", 48);
+    runtime.MsgBox("already running", MessageStyle::Exclamation);
     runtime.End();
   }
   form1().Show();
