@@ -1,0 +1,99 @@
+// A JPEG in a picture box is painted as its pixels come: the load returns
+// with the header's size, the box repaints by itself once the pixels are
+// there, and what it paints is the picture a load at once gives; a file
+// whose data breaks after a good header leaves the background.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "platform/pictures/picture_library.h"
+#include "platform/qt/control_peer_base.h"
+#include "platform/qt/tests/qt_test_world.h"
+
+namespace pictavo::qt {
+namespace {
+
+// Counts the paints a widget gets once `ready` holds.
+class PaintsAfter : public QObject {
+ public:
+  PaintsAfter(QWidget& widget, std::function<bool()> ready) : ready_(std::move(ready)) {
+    widget.installEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && ready_()) ++count;
+    return false;
+  }
+
+ private:
+  std::function<bool()> ready_;
+};
+
+bool PaintedBeforeDeadline(const PaintsAfter& paints) {
+  const QDeadlineTimer deadline(10000);
+  while (paints.count == 0 && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return paints.count > 0;
+}
+
+std::string Photograph(const std::string& folder, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
+  const std::string path = folder + "/photo.jpg";
+  EXPECT_TRUE(image.save(QString::fromStdString(path), "JPEG", 90));
+  return path;
+}
+
+TEST(PendingPicturePaint, TheBoxRepaintsByItselfWhenThePixelsComeAndShowsWhatALoadAtOnceGives) {
+  testing::QtWorld world;
+  // Large enough that its pixels come well after the box's first paint.
+  const std::string path = Photograph(world.Folder(), 3000, 2000);
+  auto& form = world.kinds();
+  form.Show();
+  form.Box.SetAutoSize(true);
+  QWidget& box = dynamic_cast<ControlPeerBase&>(*form.Box.Peer()).Widget();
+  PaintsAfter paints(box, [&] { return pictures::PaintableOf(form.Box.GetPicture()).complete; });
+  form.Box.SetPicture(world.runtime.LoadPicture(path));
+  EXPECT_EQ(form.Box.GetPicture().WidthPixels(), 3000) << "the size is the header's, at once";
+  ASSERT_TRUE(PaintedBeforeDeadline(paints)) << "no paint came after the pixels";
+  const QImage expected = pictures::ImageOf(pictures::LoadPictureFile(path));
+  const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint border(2, 2);  // the sunken frame's
+  for (const QPoint at : {QPoint(0, 0), QPoint(1500, 1000), QPoint(2999, 1999)})
+    EXPECT_EQ(shot.pixel(at + border), expected.pixel(at)) << at.x() << "," << at.y();
+}
+
+TEST(PendingPicturePaint, DataBrokenAfterTheHeaderLeavesTheBackgroundAndNoWait) {
+  testing::QtWorld world;
+  // A good header and no scan data at all: libjpeg gives up on the rows.
+  const std::string good = Photograph(world.Folder(), 64, 48);
+  QFile file(QString::fromStdString(good));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  const qsizetype scan = bytes.indexOf(QByteArray("\xff\xda", 2));
+  ASSERT_GT(scan, 0);
+  bytes[scan + 6] = char(0x33);  // the scan's tables: number 3, never defined
+  const std::string broken = world.Folder() + "/broken.jpg";
+  QFile out(QString::fromStdString(broken));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+  auto& form = world.kinds();
+  form.Show();
+  form.Box.SetAutoSize(true);
+  form.Box.SetBackColor(0x0000ff);  // red
+  QWidget& box = dynamic_cast<ControlPeerBase&>(*form.Box.Peer()).Widget();
+  PaintsAfter paints(box, [&] { return pictures::PaintableOf(form.Box.GetPicture()).complete; });
+  form.Box.SetPicture(world.runtime.LoadPicture(broken));
+  EXPECT_EQ(form.Box.GetPicture().WidthPixels(), 64);
+  ASSERT_TRUE(PaintedBeforeDeadline(paints));
+  EXPECT_EQ(box.grab().toImage().pixelColor(32, 24), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace pictavo::qt
