@@ -80,17 +80,4 @@ class FilePictureStore : public PictureStore {
   SharedDecodeBudget ahead_;
 };
 
-// For tests and the scenario runner: writes a valid picture of `kind`
-// ("bmp", "jpeg", "gif", "ico", "wmf") with w x h pixels (a metafile: w x h
-// at 96 per inch, so it loads as w*15 x h*15 twips). Raises 380 for an
-// unknown kind or a size the kind cannot hold, and the save errors above.
-void WriteSamplePicture(const std::string& path, const std::string& kind, int w, int h);
-
-// "bmp", "ico", "wmf", "jpeg", "gif" by content; "" for anything else or an
-// unreadable file.
-std::string DetectPictureKind(const std::string& path);
-
-// "WxH" in pixels, or "" when the file cannot be loaded.
-std::string PictureSizeText(const std::string& path);
-
 }  // namespace pictavo::pictures

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 
 namespace pictavo::bench {
 

@@ -1,6 +1,7 @@
 #include "tools/scenario/library_picture_files.h"
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 
 namespace pictavo::scenario {
 

@@ -11,6 +11,7 @@
 
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/prefetching_picture_store.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "ui/tests/program_world.h"
 
 namespace pictavo::app::testing {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures::testing {

@@ -19,6 +19,7 @@
 
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/prefetching_picture_store.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "platform/qt/control_peer_base.h"
 #include "platform/qt/font_mapping.h"
 #include "platform/qt/tests/qt_test_world.h"

@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/settings_store.h"
 #include "platform/runtime/user_input.h"

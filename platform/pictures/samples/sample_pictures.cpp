@@ -1,5 +1,7 @@
-// Writers of small valid pictures of each kind, for tests, seed corpora and
-// the scenario runner. Quick even for tens of megapixels.
+// Writers of small valid pictures of each kind, quick even for tens of
+// megapixels.
+#include "platform/pictures/samples/sample_pictures.h"
+
 #include <turbojpeg.h>
 
 #include <QFile>

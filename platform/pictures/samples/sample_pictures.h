@@ -1,0 +1,21 @@
+#pragma once
+// Pictures made and looked at for tests, the scenario runner and the
+// benchmark; the program itself does not link this library.
+#include <string>
+
+namespace pictavo::pictures {
+
+// Writes a valid picture of `kind` ("bmp", "jpeg", "gif", "ico", "wmf") with
+// w x h pixels (a metafile: w x h at 96 per inch, so it loads as w*15 x h*15
+// twips). Raises 380 for an unknown kind or a size the kind cannot hold, and
+// the errors of saving a picture (picture_library.h).
+void WriteSamplePicture(const std::string& path, const std::string& kind, int w, int h);
+
+// "bmp", "ico", "wmf", "jpeg", "gif" by content; "" for anything else or an
+// unreadable file.
+std::string DetectPictureKind(const std::string& path);
+
+// "WxH" in pixels, or "" when the file cannot be loaded.
+std::string PictureSizeText(const std::string& path);
+
+}  // namespace pictavo::pictures
