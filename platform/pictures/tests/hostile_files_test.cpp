@@ -30,12 +30,6 @@ size_t ResidentKb(const std::string& field) {
   return 0;
 }
 
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 struct HostileCase {
   const char* file;
   int error;  // 0: a picture

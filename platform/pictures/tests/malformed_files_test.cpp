@@ -1,10 +1,9 @@
 // Broken copies of every valid picture we have: truncated at each tenth of
 // its length and 100 bit-flipped variants (fixed seed). Each one loads or is
-// refused with 481 or 7, quickly and within a memory bound; hostile headers
+// refused with 481 or 7, within a bound of processor time and of memory; hostile headers
 // claiming sides up to 2^31 are among them.
 #include <QBuffer>
 #include <QImageWriter>
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -26,9 +25,9 @@ constexpr size_t kSlackBytes = size_t(64) << 20;
 // Loads one variant and checks the outcome, the time and the memory it took.
 void TryVariant(const QByteArray& bytes, size_t decodedBytes, const std::string& what, Tally& tally) {
   ResetAllocationPeak();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   const int error = LoadError(bytes);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = (ThreadSeconds() - start) * 1000;
   const size_t bytesUsed = AllocationPeakSinceReset();
   ++tally.tried;
   if (error == 0) {
@@ -173,9 +172,9 @@ TEST(HostileHeaders, HugeClaimedSidesAreRefusedQuicklyWithoutAllocating) {
 
   for (const Case& c : cases) {
     ResetAllocationPeak();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     const int error = LoadError(c.bytes);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = (ThreadSeconds() - start) * 1000;
     EXPECT_TRUE(error == 481 || error == 7) << c.name << ": " << error;
     EXPECT_LT(ms, 100) << c.name;
     EXPECT_LT(AllocationPeakSinceReset(), size_t(1) << 20) << c.name;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ namespace pictavo::pictures::testing {
 
 // The pictures other programs wrote, and a few of our own, as the
 // repository carries them (tests/data/samples).
+// The processor time this thread has spent, in seconds: a bound on a decode's
+// work that a loaded machine's scheduling does not move.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 inline std::string SamplesDir() { return PICTAVO_SAMPLES_DIR; }
 
 // Sorted paths of the files right inside samples/`folder` (no recursion);
