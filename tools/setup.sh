@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), with
 # sudo when not run as root. Nothing else is downloaded.
+#   tools/setup.sh             everything: the program and its tests
+#   tools/setup.sh --program   only what building and running the program needs
 set -euo pipefail
 
-packages=(
+# The program's: to build it (-DBUILD_TESTING=OFF) and to run it.
+program=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n qt6-wayland libgl-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev
-  googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-liberation2
+)
+# The tests': GoogleTest, real windows under Xvfb with and without a window
+# manager, the benchmark's keys (XTest), the fuzzers, the package's checks.
+tests=(
+  libgtest-dev
   xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian
 )
+packages=("${program[@]}")
+[ "${1:-}" = --program ] || packages+=("${tests[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
-"$top/tools/build.sh"
+"$top/tools/build.sh" -DBUILD_TESTING=ON
 cd "$top/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 "$top/tools/package.sh" --build "$top/build" --out "$top/build/package" --check
