@@ -47,11 +47,18 @@ std::optional<std::string> PlainText(const QVariant& stored) {
 
 using Values = std::map<QString, std::string>;
 
+// A key with an empty name or group, which QSettings reads from a line
+// without a key but neither writes back nor can be asked for.
+bool HasEmptyPart(const QString& key) {
+  return key.split('/').contains(QString());
+}
+
 // The plain text values, which QSettings writes and reads back exactly (what
 // it read of a damaged file may come back otherwise).
 Values AllValues(const QSettings& settings) {
   Values values;
   for (const QString& key : settings.allKeys()) {
+    if (HasEmptyPart(key)) continue;
     if (std::optional<std::string> text = PlainText(settings.value(key))) values[key] = std::move(*text);
   }
   return values;

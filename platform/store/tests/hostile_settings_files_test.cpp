@@ -50,6 +50,9 @@ std::vector<HostileFile> HostileFiles() {
       // QSettings drops the half character at the end of the file.
       {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}, {"Directory", "/写"}}},
       {"OpenHeader", "[", {}},
+      // Lines without a key under broken headers: QSettings reads them as keys
+      // with empty names, which it cannot write back.
+      {"KeylessLinesUnderOpenHeaders", "\n=___*Ti=___*Ti=m\n[\n=m\n[\n[Startup]\nLoop=1\n", {{"Loop", "1"}}},
       {"RandomBytes", RandomBytes(64 * 1024, 7), {}},
       {"RandomBytesAfterGoodLines", "[Startup]\nTimer=5\n" + RandomBytes(4096, 11), {{"Timer", "5"}}},
       {"NulBytesOnly", std::string(4096, '\0'), {}},
