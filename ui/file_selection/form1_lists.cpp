@@ -6,7 +6,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/file_system.h"
 #include "ui/file_selection/form1.h"
-#include "ui/viewer/form2.h"
+#include "ui/viewer/viewer_keys.h"
 
 namespace pictavo::app {
 
@@ -41,31 +41,9 @@ void Form1::Dir1_KeyPress(int KeyAscii) {
 
 void Form1::File1_Click() { m_.ShowPicture(); }
 
+// The keys and what they do: ui/viewer/viewer_keys.cpp.
 void Form1::File1_KeyDown(int KeyCode, int /*Shift*/) {
-  if (!InViewerMode()) {
-    // A folder's new or removed files show after a refresh.
-    if (KeyCode == Key::F5) File1.Refresh();
-    return;
-  }
-  switch (KeyCode) {
-    case Key::Backspace: {
-      // The arrow keys then scroll the picture.
-      Form2& viewer = m_.GetForm2();
-      if (viewer.VScroll1.Visible())
-        viewer.VScroll1.SetFocus();
-      else if (viewer.HScroll1.Visible())
-        viewer.HScroll1.SetFocus();
-      return;
-    }
-    case Key::Escape: m_.ReturnToFileSelection(); return;
-    default: {
-      // Past the last file the viewer closes; the list then keeps its selection.
-      const int last = File1.ListCount() - 1;
-      if (last >= 0 && File1.Selected(last) && (KeyCode == Key::Right || KeyCode == Key::Down))
-        m_.ReturnToFileSelection();
-      return;
-    }
-  }
+  RunViewerKey(m_, InViewerMode() ? KeyPlace::HiddenFileList : KeyPlace::FileSelection, KeyCode);
 }
 
 }  // namespace pictavo::app

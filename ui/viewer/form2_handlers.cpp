@@ -2,9 +2,9 @@
 #include "app/module1.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/conversions.h"
-#include "platform/runtime/keys.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"
+#include "ui/viewer/viewer_keys.h"
 
 namespace pictavo::app {
 
@@ -45,26 +45,12 @@ void Form2::Form_DblClick() { m_.ReturnToFileSelection(); }
 void Form2::Picture1_DblClick() { m_.ReturnToFileSelection(); }
 void Form2::Picture3_DblClick() { m_.ReturnToFileSelection(); }
 
-void Form2::Form_KeyDown(int KeyCode, int /*Shift*/) {
-  // Space hands the keyboard back to the file list, whose arrows step through the pictures.
-  if (KeyCode == Key::Space) m_.GetForm1().File1.SetFocus();
-}
-
-void Form2::Picture1_KeyDown(int KeyCode, int /*Shift*/) {
-  if (KeyCode == Key::Escape) m_.ReturnToFileSelection();
-}
-
-void Form2::Picture3_KeyDown(int KeyCode, int /*Shift*/) {
-  if (KeyCode == Key::Escape) m_.ReturnToFileSelection();
-}
-
-void Form2::HScroll1_KeyDown(int KeyCode, int /*Shift*/) {
-  if (KeyCode == Key::Escape) m_.ReturnToFileSelection();
-}
-
-void Form2::VScroll1_KeyDown(int KeyCode, int /*Shift*/) {
-  if (KeyCode == Key::Escape) m_.ReturnToFileSelection();
-}
+// The keys and what they do: viewer_keys.cpp.
+void Form2::Form_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Viewer, KeyCode); }
+void Form2::Picture1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Picture, KeyCode); }
+void Form2::Picture3_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Picture, KeyCode); }
+void Form2::HScroll1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode); }
+void Form2::VScroll1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode); }
 
 void Form2::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/) {
   PopupRule(*this, m_.GetForm1(), Button);
