@@ -30,6 +30,12 @@ bool IsValidUtf8(const std::string& text) {
   return QString::fromStdString(text).toStdString() == text;
 }
 
+// Text QSettings writes but does not read back as written: its reader drops a
+// U+FEFF where a piece of text starts (a value's start, after an escape).
+bool ReadsBackAsWritten(const std::string& text) {
+  return IsValidUtf8(text) && text.find("\xEF\xBB\xBF") == std::string::npos;
+}
+
 // QSettings reads what it can of a damaged line; what is not plain text
 // counts as absent: a list (an unquoted comma), a typed "@" value, invalid
 // UTF-8 or a lone surrogate (QSettings gives U+FFFD or half a pair), a NUL
@@ -115,7 +121,7 @@ std::string IniSettingsStore::GetSetting(const std::string& /*application*/,
 
 void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std::string& section,
                                    const std::string& key, const std::string& value) {
-  if (key.empty() || !IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value) ||
+  if (key.empty() || !ReadsBackAsWritten(section) || !ReadsBackAsWritten(key) || !ReadsBackAsWritten(value) ||
       value.find('\0') != std::string::npos) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is not UTF-8 text");
   }

@@ -21,7 +21,8 @@ class IniSettingsStore : public SettingsStore {
   std::string GetSetting(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& defaultValue) override;
   // Raises RuntimeError 380 for a section, key or value that is not valid
-  // UTF-8, an empty key, or a value too long to be read back; 76 when a file
+  // UTF-8 or holds a U+FEFF, an empty key, or a value too long to be read
+  // back; 76 when a file
   // stands where a parent folder must be made; 70 for every other failure to
   // write, and once ReadFailed(), without writing.
   void SaveSetting(const std::string& application, const std::string& section,

@@ -191,6 +191,9 @@ TEST(IniSettingsStoreTest, TextThatCannotBeStoredRaisesInvalidValueAndKeepsTheFi
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "/home/caf\xE9"); }), 380);
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "", "1"); }), 380);
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", std::string(70000, 'a')); }), 380);
+  // U+FEFF, which QSettings' reader drops where a piece of text starts.
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "\xEF\xBB\xBF/pics"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "\x0F\xEF\xBB\xBF"); }), 380);
   EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=3\n");
 }
 
