@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include <QSettings>
-#include <map>
 #include <QString>
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/runtime/errors.h"
@@ -51,7 +52,10 @@ std::optional<std::string> PlainText(const QVariant& stored) {
   return bytes;
 }
 
-using Values = std::map<QString, std::string>;
+// The plain text values, by themselves: QSettings writes and reads back each
+// exactly, while keys it read from a damaged file may come back under another
+// name, or two as one (an empty section's keys and the root section's).
+using Values = std::set<std::string>;
 
 // A key with an empty name or group, which QSettings reads from a line
 // without a key but neither writes back nor can be asked for.
@@ -59,28 +63,26 @@ bool HasEmptyPart(const QString& key) {
   return key.split('/').contains(QString());
 }
 
-// The plain text values, which QSettings writes and reads back exactly (what
-// it read of a damaged file may come back otherwise).
 Values AllValues(const QSettings& settings) {
   Values values;
   for (const QString& key : settings.allKeys()) {
     if (HasEmptyPart(key)) continue;
-    if (std::optional<std::string> text = PlainText(settings.value(key))) values[key] = std::move(*text);
+    if (std::optional<std::string> text = PlainText(settings.value(key))) values.insert(std::move(*text));
   }
   return values;
 }
 
-// Read through a second name of the file, which QSettings has not cached.
-// A disk without hard links cannot be checked so.
-bool FileHolds(const std::string& file, const Values& meant) {
+// Read through a second name of the file, which QSettings has not cached:
+// a short write cuts or loses the last values. A disk without hard links
+// cannot be checked so.
+bool FileHolds(const std::string& file, const Values& meant, const QString& key, const std::string& value) {
   const store::SecondName check(file);
   if (check.Path().empty()) return true;
-  const Values found = AllValues(QSettings(Q(check.Path()), QSettings::IniFormat));
-  for (const auto& [key, value] : meant) {
-    const auto there = found.find(key);
-    if (there == found.end() || there->second != value) return false;
-  }
-  return true;
+  const QSettings written(Q(check.Path()), QSettings::IniFormat);
+  // A value that was no plain text may come back as one (QSettings drops a lone surrogate).
+  const Values found = AllValues(written);
+  return std::includes(found.begin(), found.end(), meant.begin(), meant.end()) &&
+         PlainText(written.value(key)) == value;
 }
 
 [[noreturn]] void RaiseNotWritten(const std::string& path) {
@@ -154,7 +156,7 @@ void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std
   }
   // QSettings takes a short write (a full disk) for a whole one and renames
   // the cut file over the good one.
-  if (!FileHolds(target, meant)) {
+  if (!FileHolds(target, meant, KeyPath(section, key), value)) {
     if (!previous.PutBack() && made) ::unlink(target.c_str());
     RaiseNotWritten(filePath_);
   }

@@ -261,6 +261,25 @@ TEST(IniSettingsStoreTest, AMissingOrNonsenseFileIsNoFailureToRead) {
   EXPECT_EQ(store.Location(), path);
 }
 
+// What QSettings read of a damaged file it may write back otherwise: two keys
+// as one (an empty section's and the root's), a value with a lone surrogate
+// without it. The check of what a save wrote takes neither for a short write.
+TEST(IniSettingsStoreTest, ASaveOverKeysQSettingsWritesBackOtherwiseWorks) {
+  using namespace std::string_literals;
+  for (const std::string& bytes : {"[General]\nk=v\n[;\xBD]\nk=v\n"s, "Direct/ry==\\xd83d\\x\nx=\\101\n"s}) {
+    SCOPED_TRACE(bytes);
+    TempFolder folder;
+    const std::string path = folder / "Pictavo.ini";
+    WriteBytes(path, bytes);
+    IniSettingsStore store(path);
+    const std::string before = store.GetSetting(kApp, "", "x", "absent");
+    EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, "", "Cursor", "1"); }), 0);
+    IniSettingsStore reopened(path);
+    EXPECT_EQ(reopened.GetSetting(kApp, "", "Cursor", "absent"), "1");
+    EXPECT_EQ(reopened.GetSetting(kApp, "", "x", "absent"), before);
+  }
+}
+
 TEST(IniSettingsStoreTest, TheFirstReadTakesAwayWhatAKilledSaveLeft) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
