@@ -6,6 +6,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/file_system.h"
 #include "ui/file_selection/form1.h"
+#include "ui/viewer/look_ahead.h"
 #include "ui/viewer/viewer_keys.h"
 
 namespace pictavo::app {
@@ -39,7 +40,10 @@ void Form1::Dir1_KeyPress(int KeyAscii) {
   if (KeyAscii == Key::Enter) Dir1.SetPath(Dir1.List(Dir1.ListIndex()));
 }
 
-void Form1::File1_Click() { m_.ShowPicture(); }
+void Form1::File1_Click() {
+  m_.ShowPicture();
+  HintNeighbours(Rt(), *this, File1);
+}
 
 // The keys and what they do: ui/viewer/viewer_keys.cpp.
 void Form1::File1_KeyDown(int KeyCode, int /*Shift*/) {

@@ -376,36 +376,21 @@ void FileListBox::SetListIndex(int index) {
   if (index == index_) return;
   index_ = index;
   Changed(Aspect::Selection);
-  RaiseClick();
+  Click.Raise();
 }
 
 void FileListBox::ClickEntry(int index) {
   if (index < 0 || index >= ListCount()) Raise(ErrorNumber::InvalidPropertyValue);
   if (index != index_) return SetListIndex(index);
-  RaiseClick();
+  Click.Raise();
 }
 
 void FileListBox::HandleKey(int keyCode, int shift) {
   if (keyCode == Key::Enter && !(shift & (ShiftState::Ctrl | ShiftState::Alt)) && index_ >= 0) {
-    RaiseClick();
+    Click.Raise();
     return;
   }
   ListControl::HandleKey(keyCode, shift);
-}
-
-void FileListBox::RaiseClick() {
-  Click.Raise();
-  HintNeighbours();
-}
-
-void FileListBox::HintNeighbours() {
-  // The picture is presented by now; the files either side are the likely
-  // next steps. A window unloaded meanwhile, or an ended program, wants none.
-  if (index_ < 0 || !Parent().IsLoaded() || Rt().Ended()) return;
-  std::vector<std::string> paths;
-  if (index_ + 1 < ListCount()) paths.push_back(JoinPath(path_, Names()[index_ + 1]));
-  if (index_ > 0) paths.push_back(JoinPath(path_, Names()[index_ - 1]));
-  Rt().Platform().Pictures().Prefetch(paths);
 }
 
 std::string FileListBox::List(int index) const {

@@ -141,9 +141,6 @@ class FileListBox : public ListControl {
   const std::vector<std::string>& Names() const;
   // The folder's files that match the pattern, sorted; raises 76, 68.
   std::vector<std::string> Listing(const std::string& folder) const;
-  // Click, then the picture store told which files the user may step to next.
-  void RaiseClick();
-  void HintNeighbours();
   std::string path_;
   std::string pattern_ = "*.*";
   mutable std::vector<std::string> names_;

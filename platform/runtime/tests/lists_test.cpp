@@ -57,40 +57,6 @@ TEST_F(ListsTest, SelectingRaisesClickOnceAndRefreshKeepsTheSelection) {
   EXPECT_THROW(Window().Files.Selected(4), RuntimeError);
 }
 
-TEST_F(ListsTest, AfterAClickTheFilesEitherSideAreHintedToThePictureStore) {
-  const std::string pics = world.root / "pics";
-  struct Case {
-    int select;
-    std::vector<std::string> hinted;  // next first
-  };
-  const std::vector<Case> cases = {
-      {0, {pics + "/b.JPG"}},
-      {1, {pics + "/C.gif", pics + "/a.bmp"}},
-      {2, {pics + "/b.JPG"}},
-  };
-  Window().Files.SetPath(pics);
-  size_t hintsAtClick = 99;
-  Window().Files.Click.Connect([&] { hintsAtClick = world.pictures.hints.size(); });
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.select);
-    world.pictures.hints.clear();
-    world.runtime.Dispatch([&] { Window().Files.SetListIndex(c.select); });
-    EXPECT_EQ(hintsAtClick, 0u);  // the presentation comes first
-    ASSERT_EQ(world.pictures.hints.size(), 1u);
-    EXPECT_EQ(world.pictures.hints[0], c.hinted);
-  }
-  world.pictures.hints.clear();
-  world.runtime.Dispatch([&] { Window().Files.SetListIndex(-1); });
-  EXPECT_TRUE(world.pictures.hints.empty());
-}
-
-TEST_F(ListsTest, AWindowUnloadedByTheClickHintsNothing) {
-  Window().Files.SetPath(world.root / "pics");
-  Window().Files.Click.Connect([this] { world.runtime.Unload(Window()); });
-  world.runtime.Dispatch([&] { Window().Files.SetListIndex(1); });
-  EXPECT_TRUE(world.pictures.hints.empty());
-}
-
 TEST_F(ListsTest, FolderListShowsAncestorsAndSubfoldersAndOpensOnlyOnDemand) {
   Window().Folders.SetPath(world.root / "pics");
   Browser& w = Window();

@@ -25,8 +25,6 @@ class NoPictures : public PictureStore {
   Picture Load(const std::string&) override { Raise(ErrorNumber::InvalidPicture); }
   void Save(const Picture&, const std::string&) override { Raise(ErrorNumber::InvalidPicture); }
   Picture LoadFromMemory(const unsigned char*, size_t) override { Raise(ErrorNumber::InvalidPicture); }
-  void Prefetch(const std::vector<std::string>& paths) override { hints.push_back(paths); }
-  std::vector<std::vector<std::string>> hints;  // every Prefetch, in order
 };
 
 // A temporary folder that is a drive of its own.
