@@ -6,8 +6,10 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/qt/form_window.h"
+#include "platform/pictures/picture_library.h"
 #include "platform/qt/picture_box_peer.h"
 #include "tools/bench/qt_viewer.h"
 #include "tools/bench/scratch_folder.h"
@@ -19,20 +21,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sees the first picture box paint. Filters see an event before it is
-// handled, but Qt paints a window's widgets and flushes its backing store
-// within one event: once that event is processed, the picture is painted.
+// Sees the first paint of a picture box once the viewer holds a picture
+// other than the one before the key with pixels to draw: a box's paint
+// shows its background alone while the new picture's pixels are still being
+// decoded, and that is no picture for the user. Filters see an event before
+// it is handled, but Qt paints a window's widgets and flushes its backing
+// store within one event: once that event is processed, the picture is painted.
 class PaintWatch : public QObject {
  public:
-  PaintWatch() { qApp->installEventFilter(this); }
+  explicit PaintWatch(const app::Form2& viewer) : viewer_(viewer), before_(Shown()) { qApp->installEventFilter(this); }
   ~PaintWatch() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() == QEvent::Paint && dynamic_cast<qt::PictureBoxPeer*>(target)) seen_ = true;
+    if (event->type() == QEvent::Paint && dynamic_cast<qt::PictureBoxPeer*>(target) && NewPixelsToDraw()) seen_ = true;
     return false;
   }
   bool Seen() const { return seen_; }
 
  private:
+  // The pictures of the viewer's two boxes, either of which presents.
+  std::pair<const void*, const void*> Shown() const {
+    return {viewer_.Picture1.GetPicture().Data().get(), viewer_.Picture3.GetPicture().Data().get()};
+  }
+  bool NewPixelsToDraw() const {
+    for (const PictureBox* box : {&viewer_.Picture1, &viewer_.Picture3}) {
+      const void* data = box->GetPicture().Data().get();
+      if (data && data != before_.first && data != before_.second &&
+          !pictures::PaintableOf(box->GetPicture()).image.isNull())
+        return true;
+    }
+    return false;
+  }
+  const app::Form2& viewer_;
+  const std::pair<const void*, const void*> before_;
   bool seen_ = false;
 };
 
@@ -52,7 +72,7 @@ double TimedStep(QtViewer& viewer) {
   qt::FormWindow* window = form ? viewer.Backend().WindowOf(*form) : nullptr;
   if (!window) throw std::runtime_error("the viewer is not shown");
   const int before = viewer.MainWindow().File1.ListIndex();
-  PaintWatch watch;
+  PaintWatch watch(*form);
   const double ms = MillisecondsOf([&] {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(window->Client(), &press);
