@@ -118,6 +118,9 @@ std::string IniSettingsStore::GetSetting(const std::string& /*application*/,
     readFailed_ = true;
     return defaultValue;
   }
+  // QSettings finds a key it read as "Group\Key" under another group only
+  // once it has gathered every key, as a save does: read as a save would keep it.
+  (void)settings.allKeys();
   return PlainText(settings.value(KeyPath(section, key))).value_or(defaultValue);
 }
 

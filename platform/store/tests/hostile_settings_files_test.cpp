@@ -50,6 +50,9 @@ std::vector<HostileFile> HostileFiles() {
       // QSettings drops the half character at the end of the file.
       {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}, {"Directory", "/写"}}},
       {"OpenHeader", "[", {}},
+      // QSettings reads a backslash in a key as a group, which a save then
+      // writes under that group: read as it will be kept.
+      {"GroupInAKeyName", "[General]\r\nStartup\\Timer=3.4\r\n[%General]\n", {{"Timer", "3.4"}}},
       // Lines without a key under broken headers: QSettings reads them as keys
       // with empty names, which it cannot write back.
       {"KeylessLinesUnderOpenHeaders", "\n=___*Ti=___*Ti=m\n[\n=m\n[\n[Startup]\nLoop=1\n", {{"Loop", "1"}}},
