@@ -9,14 +9,14 @@
 #include <QFontMetrics>
 #include <QScreen>
 
-#include "platform/qt/bundled_icon_style.h"
-#include "platform/qt/display_flush.h"
-#include "platform/qt/font_mapping.h"
-#include "platform/qt/help_window.h"
-#include "platform/qt/mount_table_watch.h"
-#include "platform/qt/mouse_pointer.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/window_manager_frame.h"
+#include "platform/qt/display/bundled_icon_style.h"
+#include "platform/qt/display/display_flush.h"
+#include "platform/qt/mapping/font_mapping.h"
+#include "platform/qt/services/help_window.h"
+#include "platform/qt/services/mount_table_watch.h"
+#include "platform/qt/mapping/mouse_pointer.h"
+#include "platform/qt/services/qt_dialogs.h"
+#include "platform/qt/display/window_manager_frame.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/menu.h"
 #include "platform/runtime/runtime.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/font_configuration.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_translations.h"
+#include "platform/qt/services/font_configuration.h"
+#include "platform/qt/peers/form_window.h"
+#include "platform/qt/services/qt_translations.h"
 
 namespace pictavo::qt {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/desktop.h"
-#include "platform/qt/hand_over.h"
+#include "platform/qt/services/hand_over.h"
 #include "platform/qt/qt_backend.h"
 
 namespace pictavo::qt {

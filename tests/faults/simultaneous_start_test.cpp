@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/instance_lock.h"
+#include "platform/qt/services/instance_lock.h"
 #include "tests/faults/child_processes.h"
 
 namespace pictavo::faults {

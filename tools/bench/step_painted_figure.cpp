@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/qt/form_window.h"
+#include "platform/qt/peers/form_window.h"
 #include "platform/pictures/picture_library.h"
-#include "platform/qt/picture_box_peer.h"
+#include "platform/qt/peers/picture_box_peer.h"
 #include "tools/bench/qt_viewer.h"
 #include "tools/bench/scratch_folder.h"
 #include "ui/file_selection/form1.h"

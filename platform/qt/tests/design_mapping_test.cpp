@@ -2,10 +2,10 @@
 // dialog's filter, twips to pixels.
 #include <gtest/gtest.h>
 
-#include "platform/qt/color_mapping.h"
-#include "platform/qt/file_dialog_filter.h"
-#include "platform/qt/twips_geometry.h"
-#include "platform/qt/window_flags.h"
+#include "platform/qt/mapping/color_mapping.h"
+#include "platform/qt/services/file_dialog_filter.h"
+#include "platform/qt/mapping/twips_geometry.h"
+#include "platform/qt/mapping/window_flags.h"
 
 namespace pictavo::qt {
 namespace {

@@ -16,9 +16,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/qt/font_mapping.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_translations.h"
+#include "platform/qt/mapping/font_mapping.h"
+#include "platform/qt/services/qt_dialogs.h"
+#include "platform/qt/services/qt_translations.h"
 #include "platform/qt/tests/qt_test_world.h"
 
 namespace pictavo::qt {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "platform/qt/control_peer_base.h"
+#include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/tests/qt_test_world.h"
 
 namespace pictavo::qt {

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/qt/hand_over.h"
+#include "platform/qt/services/hand_over.h"
 
 namespace pictavo::qt {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/qt/key_mapping.h"
+#include "platform/qt/mapping/key_mapping.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/qt/key_router.h"
+#include "platform/qt/peers/key_router.h"
 #include "platform/runtime/keys.h"
 
 namespace pictavo::qt {

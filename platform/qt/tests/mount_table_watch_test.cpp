@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/volume_file_system.h"
-#include "platform/qt/mount_table_watch.h"
+#include "platform/qt/services/mount_table_watch.h"
 
 namespace pictavo::qt {
 namespace {

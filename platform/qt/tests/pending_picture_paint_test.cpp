@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pictures/picture_library.h"
-#include "platform/qt/control_peer_base.h"
+#include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/tests/qt_test_world.h"
 
 namespace pictavo::qt {

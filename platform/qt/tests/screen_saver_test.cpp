@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "platform/qt/screen_saver_inhibitor.h"
+#include "platform/qt/services/screen_saver_inhibitor.h"
 #include "platform/qt/tests/qt_test_world.h"
 
 namespace pictavo::qt {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/bundled_icon_style.h"
-#include "platform/qt/font_configuration.h"
+#include "platform/qt/display/bundled_icon_style.h"
+#include "platform/qt/services/font_configuration.h"
 
 namespace pictavo::qt {
 namespace {

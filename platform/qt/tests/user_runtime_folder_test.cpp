@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/instance_lock.h"
-#include "platform/qt/user_runtime_folder.h"
+#include "platform/qt/services/instance_lock.h"
+#include "platform/qt/services/user_runtime_folder.h"
 
 namespace pictavo::qt {
 namespace {

@@ -1,0 +1,201 @@
+#include "platform/qt/peers/list_peers.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "platform/runtime/user_input.h"
+
+namespace pictavo::qt {
+
+// ---- files ----
+
+void FileNamesModel::Reset() {
+  beginResetModel();
+  rows_ = list_.ListCount();
+  endResetModel();
+}
+
+QVariant FileNamesModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  switch (role) {
+    case Qt::DisplayRole: return QString::fromStdString(list_.List(index.row()));
+    case Qt::SizeHintRole: return QSize(0, kListRowPixels);
+    default: return {};
+  }
+}
+
+FileListPeer::FileListPeer(FileListBox& list, QWidget* parent, const PeerContext& context)
+    : QListView(parent), ControlPeerBase(*this, list, context), list_(list), names_(list, this) {
+  setModel(&names_);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void FileListPeer::Update(Aspect aspect) {
+  const QSignalBlocker blocker(this);
+  switch (aspect) {
+    case Aspect::Entries:
+      names_.Reset();
+      [[fallthrough]];
+    case Aspect::Selection: {
+      const int index = list_.ListIndex();
+      if (index < 0) {
+        clearSelection();
+        setCurrentIndex({});
+      } else {
+        const QModelIndex current = names_.index(index);
+        setCurrentIndex(current);
+        scrollTo(current);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+int FileListPeer::IndexAt(const QPoint& at) const { return indexAt(at).row(); }
+
+void FileListPeer::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
+  const int index = IndexAt(event->position().toPoint());
+  if (index >= 0 && Model()) Context().input.ClickEntry(list_, index);
+}
+
+void FileListPeer::mouseReleaseEvent(QMouseEvent*) {}
+
+void FileListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
+  const int index = IndexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index >= 0 && Model())
+    Context().input.SecondClickEntry(list_, index);
+}
+
+// ---- folders ----
+
+DirListPeer::DirListPeer(DirListBox& list, QWidget* parent, const PeerContext& context)
+    : QTreeWidget(parent), ControlPeerBase(*this, list, context), list_(list) {
+  setHeaderHidden(true);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setIndentation(8);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformRowHeights(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void DirListPeer::Fill() {
+  clear();
+  entries_.clear();
+  const QStyle* style = QApplication::style();
+  const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+  // The run time numbers the folders above the open one -n .. -1.
+  firstIndex_ = list_.FirstIndex();
+  QTreeWidgetItem* parent = nullptr;
+  for (int index = firstIndex_; index < 0; ++index) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, QString::fromStdString(list_.EntryText(index)));
+    item->setIcon(0, open);
+    item->setSizeHint(0, QSize(0, kListRowPixels));
+    entries_.push_back(item);
+    parent = item;
+  }
+  for (int index = 0; index < list_.ListCount(); ++index) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, QString::fromStdString(list_.EntryText(index)));
+    item->setIcon(0, closed);
+    item->setSizeHint(0, QSize(0, kListRowPixels));
+    entries_.push_back(item);
+  }
+  expandAll();
+}
+
+void DirListPeer::ShowSelection() {
+  // With nothing highlighted the open folder shows as current.
+  const int index = list_.ListIndex();
+  const int position = (index < firstIndex_ ? -1 : index) - firstIndex_;
+  if (position >= 0 && position < static_cast<int>(entries_.size())) {
+    setCurrentItem(entries_[position]);
+    scrollToItem(entries_[position]);
+  } else {
+    clearSelection();
+  }
+}
+
+void DirListPeer::Update(Aspect aspect) {
+  const QSignalBlocker blocker(this);
+  switch (aspect) {
+    case Aspect::Entries: Fill(); ShowSelection(); break;
+    case Aspect::Selection: ShowSelection(); break;
+    default: break;
+  }
+}
+
+std::optional<int> DirListPeer::IndexAt(const QPoint& at) const {
+  QTreeWidgetItem* hit = itemAt(at);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i] == hit) return firstIndex_ + static_cast<int>(i);
+  return std::nullopt;
+}
+
+void DirListPeer::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
+  const std::optional<int> index = IndexAt(event->position().toPoint());
+  if (index && Model()) Context().input.ClickEntry(list_, *index);
+}
+
+void DirListPeer::mouseReleaseEvent(QMouseEvent*) {}
+
+void DirListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    ReportMousePress(event);
+    return;
+  }
+  const std::optional<int> index = IndexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index && Model()) Context().input.SecondClickEntry(list_, *index);
+}
+
+// ---- drives ----
+
+QString DriveText(const Volume& volume) {
+  const QString designation = QString::fromStdString(volume.Designation());
+  if (volume.label.empty() || volume.label == volume.Designation()) return designation;
+  return designation + QStringLiteral(" [") + QString::fromStdString(volume.label) + u']';
+}
+
+DriveListPeer::DriveListPeer(DriveListBox& drives, QWidget* parent, const PeerContext& context)
+    : QComboBox(parent), ControlPeerBase(*this, drives, context), drives_(drives) {
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (!Model()) return;
+    Context().input.PickDrive(drives_, index);
+    // A drive that cannot be read leaves the list on the previous one.
+    if (Model()) Update(Aspect::Selection);
+  });
+}
+
+void DriveListPeer::Update(Aspect aspect) {
+  const QSignalBlocker blocker(this);
+  switch (aspect) {
+    case Aspect::Entries:
+      clear();
+      for (int i = 0; i < drives_.ListCount(); ++i) addItem(DriveText(drives_.VolumeAt(i)));
+      [[fallthrough]];
+    case Aspect::Selection: setCurrentIndex(drives_.ListIndex()); break;
+    default: break;
+  }
+}
+
+}  // namespace pictavo::qt

@@ -1,0 +1,34 @@
+#pragma once
+// A picture box: its background, the sunken 3D border of BorderStyle 1, and
+// the picture at the inner top-left corner. A box may be far larger than the
+// screen (a big picture being scrolled); each paint draws only the part that
+// is exposed, straight from the loaded image.
+#include <QWidget>
+
+#include "platform/qt/peers/control_peer_base.h"
+#include "platform/runtime/controls/picture_box.h"
+
+namespace pictavo::qt {
+
+class PictureBoxPeer : public QWidget, public ControlPeerBase {
+ public:
+  PictureBoxPeer(PictureBox& box, QWidget* parent, const PeerContext& context);
+
+  static constexpr int kBorderPixels = 2;
+  int BorderPixels() const { return box_.BorderStyle() == 1 ? kBorderPixels : 0; }
+
+ protected:
+  void Update(Aspect aspect) override;
+  void paintEvent(QPaintEvent* event) override;
+  QPoint ClientOrigin() const override { return {BorderPixels(), BorderPixels()}; }
+  void mousePressEvent(QMouseEvent* event) override { ReportMousePress(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { ReportMouseRelease(event); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { ReportMouseDoubleClick(event); }
+
+ private:
+  void PaintBorder(QPainter& painter) const;
+  PictureBox& box_;
+  const void* watched_ = nullptr;  // the picture whose decoding repaints this box
+};
+
+}  // namespace pictavo::qt
