@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/services/font_configuration.h"
 #include "platform/qt/peers/form_window.h"
+#include "platform/qt/services/font_configuration.h"
 #include "platform/qt/services/qt_translations.h"
 
 namespace pictavo::qt {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/desktop.h"
-#include "platform/qt/services/hand_over.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/services/hand_over.h"
 
 namespace pictavo::qt {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/qt/peers/form_window.h"
 #include "platform/pictures/picture_library.h"
+#include "platform/qt/peers/form_window.h"
 #include "platform/qt/peers/picture_box_peer.h"
 #include "tools/bench/qt_viewer.h"
 #include "tools/bench/scratch_folder.h"

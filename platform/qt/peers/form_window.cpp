@@ -10,9 +10,9 @@
 #include "platform/qt/mapping/color_mapping.h"
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
-#include "platform/qt/peers/peer_factory.h"
 #include "platform/qt/mapping/twips_geometry.h"
 #include "platform/qt/mapping/window_flags.h"
+#include "platform/qt/peers/peer_factory.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/user_input.h"
 

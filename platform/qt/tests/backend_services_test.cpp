@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/services/help_window.h"
 #include "platform/qt/services/instance_lock.h"
-#include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/tests/qt_test_world.h"
 #include "platform/runtime/controls/timer.h"
 #include "tests/support/child_process.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/mapping/color_mapping.h"
-#include "platform/qt/services/file_dialog_filter.h"
 #include "platform/qt/mapping/twips_geometry.h"
 #include "platform/qt/mapping/window_flags.h"
+#include "platform/qt/services/file_dialog_filter.h"
 
 namespace pictavo::qt {
 namespace {

@@ -22,8 +22,8 @@
 
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/samples/sample_pictures.h"
-#include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/mapping/font_mapping.h"
+#include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/tests/qt_test_world.h"
 #include "platform/runtime/keys.h"
 
