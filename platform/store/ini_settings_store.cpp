@@ -67,7 +67,10 @@ Values AllValues(const QSettings& settings) {
   Values values;
   for (const QString& key : settings.allKeys()) {
     if (HasEmptyPart(key)) continue;
-    if (std::optional<std::string> text = PlainText(settings.value(key))) values.insert(std::move(*text));
+    // A value read from a damaged file that QSettings would not read back as
+    // it writes it (a U+FEFF) is not held against the written file.
+    std::optional<std::string> text = PlainText(settings.value(key));
+    if (text && ReadsBackAsWritten(*text)) values.insert(std::move(*text));
   }
   return values;
 }
