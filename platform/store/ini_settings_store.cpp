@@ -57,16 +57,24 @@ std::optional<std::string> PlainText(const QVariant& stored) {
 // name, or two as one (an empty section's keys and the root section's).
 using Values = std::set<std::string>;
 
-// A key with an empty name or group, which QSettings reads from a line
-// without a key but neither writes back nor can be asked for.
-bool HasEmptyPart(const QString& key) {
-  return key.split('/').contains(QString());
+// A key whose group and name are words (letters, digits, "_"), as every key
+// of the program's is. QSettings reads other keys from a damaged line (one
+// without a name, a "%" or a control character in it) and may write them
+// back merged or renamed, so only words are held against the written file.
+bool IsPlainKey(const QString& key) {
+  for (const QString& part : key.split('/')) {
+    if (part.isEmpty()) return false;
+    for (const QChar c : part) {
+      if (!c.isLetterOrNumber() && c != '_') return false;
+    }
+  }
+  return true;
 }
 
 Values AllValues(const QSettings& settings) {
   Values values;
   for (const QString& key : settings.allKeys()) {
-    if (HasEmptyPart(key)) continue;
+    if (!IsPlainKey(key)) continue;
     // A value read from a damaged file that QSettings would not read back as
     // it writes it (a U+FEFF) is not held against the written file.
     std::optional<std::string> text = PlainText(settings.value(key));

@@ -50,6 +50,8 @@ std::vector<HostileFile> HostileFiles() {
       // QSettings drops the half character at the end of the file.
       {"TruncatedInAUtf8Character", "[Startup]\nLoop=1\nDirectory=/写\xE7\x9C", {{"Loop", "1"}, {"Directory", "/写"}}},
       {"OpenHeader", "[", {}},
+      // Keys with a control character or "%" that QSettings writes back merged.
+      {"KeysThatMergeOnWriting", "[General]\n\x02k=a\\Tb\n[;\xBD]\n\x02k=c\n%k=v\n[Startup]\nLoop=0\n", {{"Loop", "0"}}},
       // QSettings writes a U+FEFF after an escape back, but drops it on reading.
       {"ByteOrderMarkAfterAnEscape", "[Startup]\nLoop=0\nx=\\1F\x07\xEF\xBB\xBF;\n", {{"Loop", "0"}}},
       // QSettings reads a backslash in a key as a group, which a save then
