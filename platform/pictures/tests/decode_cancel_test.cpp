@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "hostile_files_folder.h"
 #include "picture_test_support.h"
 #include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/prefetching_picture_store.h"
@@ -21,24 +22,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The heaviest files the limits still let through, one of each kind.
-class HeavyFiles : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    folder_ = new QTemporaryDir;
-    const std::string command = "python3 " PICTAVO_SOURCE_DIR "/tests/data/hostile/make_hostile.py " +
-                                folder_->path().toStdString();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static std::string PathOf(const std::string& name) { return folder_->filePath(QString::fromStdString(name)).toStdString(); }
-
- private:
-  static QTemporaryDir* folder_;
-};
-QTemporaryDir* HeavyFiles::folder_ = nullptr;
+class HeavyFiles : public WithHostileFiles<::testing::Test> {};
 
 TEST_F(HeavyFiles, ACalledOffDecodeStopsAtOnceWithError18) {
   for (const char* name : {"gif-lzw-bomb-12000.gif", "jpeg-forged-13000.jpg",

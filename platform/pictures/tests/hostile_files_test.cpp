@@ -5,13 +5,13 @@
 // speed figures), with a picture or the error the viewer reports. The time
 // is the thread's processor time, so a machine busy with other work does
 // not make a bounded decode look unbounded.
-#include <QTemporaryDir>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "hostile_files_folder.h"
 #include "picture_test_support.h"
 
 namespace pictavo::pictures::testing {
@@ -58,24 +58,7 @@ const HostileCase kCases[] = {
     {"bmp-rle8-16384.bmp", 7},
 };
 
-class HostileFiles : public ::testing::TestWithParam<HostileCase> {
- public:
-  static void SetUpTestSuite() {
-    folder_ = new QTemporaryDir;
-    const std::string command = "python3 " PICTAVO_SOURCE_DIR "/tests/data/hostile/make_hostile.py " +
-                                folder_->path().toStdString();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static std::string PathOf(const std::string& name) { return folder_->filePath(QString::fromStdString(name)).toStdString(); }
-
- private:
-  static QTemporaryDir* folder_;
-};
-QTemporaryDir* HostileFiles::folder_ = nullptr;
+class HostileFiles : public WithHostileFiles<::testing::TestWithParam<HostileCase>> {};
 
 TEST_P(HostileFiles, ArePresentedQuicklyWithinMemory) {
   const HostileCase& c = GetParam();
