@@ -2,12 +2,11 @@
 of the program with its own settings, the tests run one after the other on
 it, the screenshot on failure and the program's log kept beside the
 screenshots."""
-import argparse
 import os
 import time
 
 from run_gui_tests import ProgramRun
-from xvfb_session import Failure, Skip, XvfbSession
+from xvfb_session import Failure, Skip, XvfbSession, script_arguments
 
 
 def run_tests(description, tests, write_settings=None, program_run=ProgramRun, screen=(1024, 768)):
@@ -16,16 +15,7 @@ def run_tests(description, tests, write_settings=None, program_run=ProgramRun, s
     class that prepares and starts the program (a ProgramRun); screen: the
     X screen's width and height. Returns the exit
     status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager)."""
-    parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
-    parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    # Only this run's pictures, so that an old failure's screenshot misleads no one.
-    for name in os.listdir(args.out):
-        if name.startswith("gui-"):
-            os.remove(os.path.join(args.out, name))
+    args = script_arguments(description, "gui-", window_manager=True)
     started = time.monotonic()
     try:
         with XvfbSession(*screen, window_manager=args.window_manager) as session:

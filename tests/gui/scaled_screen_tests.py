@@ -11,7 +11,6 @@ its controls and text scale with the desktop instead (twice as wide at
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
 """
-import argparse
 import os
 import struct
 import subprocess
@@ -21,7 +20,7 @@ import time
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_gui_tests import BACKGROUND, BACKGROUND_VALUE, CLIENT_HEIGHT, CLIENT_WIDTH, FILE_LIST, ProgramRun  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from xvfb_session import Failure, Skip, XvfbSession, script_arguments, wait_for  # noqa: E402
 
 SCREEN = (3840, 2160)
 # name, size, where its top-left pixel lands on the screen, the part of it
@@ -155,14 +154,7 @@ def check_scale(session, program, work, out, case):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for name in os.listdir(args.out):
-        if name.startswith("gui-scaled-"):
-            os.remove(os.path.join(args.out, name))
+    args = script_arguments(__doc__.splitlines()[0], "gui-scaled-")
     started = time.monotonic()
     try:
         with XvfbSession(*SCREEN) as session:

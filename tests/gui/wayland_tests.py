@@ -16,7 +16,6 @@ desktop session has), with no platform asked of Qt: it must run natively.
 Screenshots are saved in the output folder. Exit status: 0 passed,
 1 failed, 77 skipped (no weston, XWayland or Xvfb).
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -28,7 +27,7 @@ from bitmaps import solid, write_bmp  # noqa: E402
 from run_gui_tests import BACKGROUND, BACKGROUND_VALUE, ProgramRun, near  # noqa: E402
 from scaled_screen_tests import PICTURES as PATTERN_PICTURES, ScaledRun, shown_as_expected  # noqa: E402
 from weston_session import WestonSession  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, wait_for  # noqa: E402
+from xvfb_session import Failure, Skip, XvfbSession, script_arguments, wait_for  # noqa: E402
 
 RED, GREEN = (255, 0, 0), (0, 255, 0)
 
@@ -148,14 +147,7 @@ TESTS = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True, help="folder for the screenshots")
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for name in os.listdir(args.out):
-        if name.startswith("gui-wayland-"):
-            os.remove(os.path.join(args.out, name))
+    args = script_arguments(__doc__.splitlines()[0], "gui-wayland-")
     started = time.monotonic()
     program = os.path.abspath(args.program)
     for test in TESTS:

@@ -1,5 +1,6 @@
 """An Xvfb display of its own, a fresh user folder, and the X tools a test
 drives the program with. Every wait polls with a deadline."""
+import argparse
 import os
 import select
 import shutil
@@ -192,3 +193,21 @@ class Screenshot:
     def count(self, left, top, width, height, keep):
         return sum(1 for y in range(top, top + height) for x in range(left, left + width)
                    if keep(self.pixel(x, y)))
+
+
+def script_arguments(description, screenshot_prefix, window_manager=False):
+    """The arguments every real-window script takes (--program, --out and,
+    where it runs under one, --window-manager), with the out folder made and
+    emptied of earlier runs' screenshots, so that an old failure's picture
+    misleads no one."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True, help="folder for the screenshots and the program's log")
+    if window_manager:
+        parser.add_argument("--window-manager", help="run under this window manager (openbox) instead of none")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for name in os.listdir(args.out):
+        if name.startswith(screenshot_prefix):
+            os.remove(os.path.join(args.out, name))
+    return args
