@@ -36,7 +36,7 @@ void CommandButtonPeer::Update(Aspect aspect) {
 void CommandButtonPeer::mousePressEvent(QMouseEvent* event) {
   // Other buttons than the left press the control; the left one clicks.
   if (event->button() != Qt::LeftButton) {
-    ReportMousePress(event);
+    Mouse().Press(event);
     return;
   }
   QPushButton::mousePressEvent(event);

@@ -1,7 +1,6 @@
 #include "platform/qt/peers/control_peer_base.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "platform/qt/mapping/color_mapping.h"
@@ -10,12 +9,14 @@
 #include "platform/qt/mapping/twips_geometry.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/user_input.h"
 
 namespace pictavo::qt {
 
 ControlPeerBase::ControlPeerBase(QWidget& widget, Control& control, const PeerContext& context)
-    : widget_(widget), control_(&control), context_(context) {
+    : widget_(widget),
+      control_(&control),
+      context_(context),
+      mouse_(widget, context, &control, [this] { return ClientOrigin(); }) {
   // The run time owns the focus; Qt moves it only when told to.
   widget_.setFocusPolicy(Qt::NoFocus);
 }
@@ -28,6 +29,11 @@ void ControlPeerBase::SyncAll() {
 void ControlPeerBase::Detach() {
   if (control_) control_->SetPeer(nullptr);
   Forget();
+}
+
+void ControlPeerBase::Forget() {
+  control_ = nullptr;
+  mouse_.SetTarget({});
 }
 
 void ControlPeerBase::ControlChanged(Control& control, Aspect aspect) {
@@ -88,53 +94,6 @@ void ControlPeerBase::ApplyFocus() {
   } else if (widget_.hasFocus()) {
     widget_.clearFocus();
   }
-}
-
-QPointF ControlPeerBase::TwipsAt(const QPoint& pixel) const {
-  return QPointF(TwipsOfPixels(pixel.x(), TwipsPerPixel()), TwipsOfPixels(pixel.y(), TwipsPerPixel()));
-}
-
-namespace {
-std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return std::nullopt;
-  }
-}
-}  // namespace
-
-bool ControlPeerBase::ReportMousePress(QMouseEvent* event) {
-  if (!control_) return false;
-  const std::optional<MouseButton> button = ButtonOf(event->button());
-  if (!button) return false;
-  if (*button == MouseButton::Left) {
-    leftDown_ = true;
-    return true;
-  }
-  // Other buttons report as they go down: a pop-up menu opens on the press.
-  const QPointF at = TwipsAt(event->position().toPoint() - ClientOrigin());
-  context_.input.Press(*control_, *button, static_cast<float>(at.x()), static_cast<float>(at.y()));
-  return true;
-}
-
-bool ControlPeerBase::ReportMouseRelease(QMouseEvent* event) {
-  if (!control_ || event->button() != Qt::LeftButton) return false;
-  const bool clicked = leftDown_ && widget_.rect().contains(event->position().toPoint());
-  leftDown_ = false;
-  if (clicked) context_.input.Click(*control_);
-  return true;
-}
-
-bool ControlPeerBase::ReportMouseDoubleClick(QMouseEvent* event) {
-  // Qt sends a quick second press of any button as a double-click; only the
-  // left button's is one for the run time, the others press again.
-  if (event->button() != Qt::LeftButton) return ReportMousePress(event);
-  if (!control_) return false;
-  leftDown_ = false;
-  context_.input.SecondClick(*control_);
-  return true;
 }
 
 }  // namespace pictavo::qt

@@ -5,10 +5,9 @@
 // per kind derives from its Qt widget and from this.
 #include <QWidget>
 
+#include "platform/qt/peers/mouse_report.h"
 #include "platform/qt/peers/peer_context.h"
 #include "platform/runtime/control.h"
-
-class QMouseEvent;
 
 namespace pictavo::qt {
 
@@ -21,7 +20,7 @@ class ControlPeerBase : public ControlPeer {
   // After the window unloads: the model may go at any moment, so report nothing more.
   void Detach();
   // The same without telling the model, which may be gone already.
-  void Forget() { control_ = nullptr; }
+  void Forget();
   Control* Model() const { return control_; }
   QWidget& Widget() const { return widget_; }
 
@@ -36,17 +35,12 @@ class ControlPeerBase : public ControlPeer {
 
   const PeerContext& Context() const { return context_; }
   float TwipsPerPixel() const { return context_.twipsPerPixel; }
-  QPointF TwipsAt(const QPoint& pixel) const;
   // Where the control's own coordinates start (inside a border).
   virtual QPoint ClientOrigin() const { return {}; }
 
-  // The plain mouse of a control that only shows something: a left click
-  // clicks, a double-click's second press double-clicks, other buttons press
-  // as they go down.
-  // True when the event was reported.
-  bool ReportMousePress(QMouseEvent* event);
-  bool ReportMouseRelease(QMouseEvent* event);
-  bool ReportMouseDoubleClick(QMouseEvent* event);
+  // The control's plain mouse; a kind that only shows something hands it
+  // the widget's mouse whole (TakeWidgetsMouse), others report a part.
+  MouseReport& Mouse() { return mouse_; }
 
  private:
   void ApplyShared(Aspect aspect);
@@ -55,7 +49,7 @@ class ControlPeerBase : public ControlPeer {
   QWidget& widget_;
   Control* control_;
   const PeerContext& context_;
-  bool leftDown_ = false;
+  MouseReport mouse_;
 };
 
 // Which aspects every kind is sent on SyncAll.

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -12,6 +11,7 @@
 #include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/mapping/twips_geometry.h"
 #include "platform/qt/mapping/window_flags.h"
+#include "platform/qt/peers/mouse_report.h"
 #include "platform/qt/peers/peer_factory.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/user_input.h"
@@ -22,42 +22,14 @@ namespace pictavo::qt {
 // window where no control is.
 class ClientArea : public QWidget {
  public:
-  ClientArea(QWidget* parent, const PeerContext& context) : QWidget(parent), context_(context) {
+  ClientArea(QWidget* parent, const PeerContext& context) : QWidget(parent), mouse_(*this, context, {}) {
     setAutoFillBackground(true);
+    mouse_.TakeWidgetsMouse();
   }
-  void Attach(Form* form) { form_ = form; }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (!form_) return;
-    if (event->button() == Qt::LeftButton) {
-      leftDown_ = true;
-      return;
-    }
-    const MouseButton button = event->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
-    if (event->button() != Qt::RightButton && event->button() != Qt::MiddleButton) return;
-    const QPoint at = event->position().toPoint();
-    context_.input.PressForm(*form_, button, TwipsOfPixels(at.x(), context_.twipsPerPixel),
-                             TwipsOfPixels(at.y(), context_.twipsPerPixel));
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (!form_ || event->button() != Qt::LeftButton) return;
-    const bool clicked = leftDown_ && rect().contains(event->position().toPoint());
-    leftDown_ = false;
-    if (clicked) context_.input.ClickForm(*form_);
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    // A quick second press of another button is a press again.
-    if (event->button() != Qt::LeftButton) return mousePressEvent(event);
-    if (!form_) return;
-    leftDown_ = false;
-    context_.input.SecondClickForm(*form_);
-  }
+  void Attach(Form* form) { mouse_.SetTarget(form ? MouseReport::Target(form) : MouseReport::Target()); }
 
  private:
-  const PeerContext& context_;
-  Form* form_ = nullptr;
-  bool leftDown_ = false;
+  MouseReport mouse_;
 };
 
 FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& host, bool widgetsWhenShown)

@@ -61,7 +61,7 @@ int FileListPeer::IndexAt(const QPoint& at) const { return indexAt(at).row(); }
 
 void FileListPeer::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    ReportMousePress(event);
+    Mouse().Press(event);
     return;
   }
   const int index = IndexAt(event->position().toPoint());
@@ -72,7 +72,7 @@ void FileListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void FileListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    ReportMousePress(event);
+    Mouse().Press(event);
     return;
   }
   const int index = IndexAt(event->position().toPoint());
@@ -150,7 +150,7 @@ std::optional<int> DirListPeer::IndexAt(const QPoint& at) const {
 
 void DirListPeer::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    ReportMousePress(event);
+    Mouse().Press(event);
     return;
   }
   const std::optional<int> index = IndexAt(event->position().toPoint());
@@ -161,7 +161,7 @@ void DirListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void DirListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    ReportMousePress(event);
+    Mouse().Press(event);
     return;
   }
   const std::optional<int> index = IndexAt(event->position().toPoint());

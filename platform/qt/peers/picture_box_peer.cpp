@@ -12,6 +12,7 @@ namespace pictavo::qt {
 
 PictureBoxPeer::PictureBoxPeer(PictureBox& box, QWidget* parent, const PeerContext& context)
     : QWidget(parent), ControlPeerBase(*this, box, context), box_(box) {
+  Mouse().TakeWidgetsMouse();
   // The paint covers every pixel; Qt need not clear first.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -21,9 +21,6 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
   void Update(Aspect aspect) override;
   void paintEvent(QPaintEvent* event) override;
   QPoint ClientOrigin() const override { return {BorderPixels(), BorderPixels()}; }
-  void mousePressEvent(QMouseEvent* event) override { ReportMousePress(event); }
-  void mouseReleaseEvent(QMouseEvent* event) override { ReportMouseRelease(event); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { ReportMouseDoubleClick(event); }
 
  private:
   void PaintBorder(QPainter& painter) const;

@@ -13,6 +13,7 @@ namespace pictavo::qt {
 
 LabelPeer::LabelPeer(Label& label, QWidget* parent, const PeerContext& context)
     : QLabel(parent), ControlPeerBase(*this, label, context), label_(label) {
+  Mouse().TakeWidgetsMouse();
   setTextFormat(Qt::PlainText);
   setWordWrap(true);
 }
@@ -74,6 +75,7 @@ void ShapePeer::paintEvent(QPaintEvent*) {
 
 FramePeer::FramePeer(Frame& frame, QWidget* parent, const PeerContext& context)
     : QWidget(parent), ControlPeerBase(*this, frame, context), frame_(frame) {
+  Mouse().TakeWidgetsMouse();
   setAutoFillBackground(true);
 }
 
@@ -130,7 +132,9 @@ void LinePeer::paintEvent(QPaintEvent*) {
 // ---- Image ----
 
 ImagePeer::ImagePeer(Image& image, QWidget* parent, const PeerContext& context)
-    : QWidget(parent), ControlPeerBase(*this, image, context), image_(image) {}
+    : QWidget(parent), ControlPeerBase(*this, image, context), image_(image) {
+  Mouse().TakeWidgetsMouse();
+}
 
 void ImagePeer::Update(Aspect aspect) {
   if (aspect == Aspect::Picture) update();

@@ -16,9 +16,6 @@ class LabelPeer : public QLabel, public ControlPeerBase {
 
  protected:
   void Update(Aspect aspect) override;
-  void mousePressEvent(QMouseEvent* event) override { ReportMousePress(event); }
-  void mouseReleaseEvent(QMouseEvent* event) override { ReportMouseRelease(event); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { ReportMouseDoubleClick(event); }
 
  private:
   Label& label_;
@@ -43,9 +40,6 @@ class FramePeer : public QWidget, public ControlPeerBase {
  protected:
   void Update(Aspect aspect) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override { ReportMousePress(event); }
-  void mouseReleaseEvent(QMouseEvent* event) override { ReportMouseRelease(event); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { ReportMouseDoubleClick(event); }
 
  private:
   Frame& frame_;
@@ -71,9 +65,6 @@ class ImagePeer : public QWidget, public ControlPeerBase {
  protected:
   void Update(Aspect aspect) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override { ReportMousePress(event); }
-  void mouseReleaseEvent(QMouseEvent* event) override { ReportMouseRelease(event); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { ReportMouseDoubleClick(event); }
 
  private:
   Image& image_;

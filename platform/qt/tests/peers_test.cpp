@@ -328,6 +328,59 @@ TEST(PeersTest, AQuickSecondPressOfTheRightButtonPressesAgain) {
   EXPECT_EQ(doubleClicks, 0);
 }
 
+void SendMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  QMouseEvent event(type, at, widget.mapToGlobal(at), button,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+TEST(PeersTest, WhatOnlyShowsSomethingAndTheWindowItselfTakeTheMouseAlike) {
+  QtWorld world;
+  auto& form = world.kinds();
+  form.Box.SetBorderStyle(1);
+  form.Show();
+  struct Target {
+    const char* name;
+    QWidget& widget;
+    Event<>& click;
+    Event<>& doubleClick;
+    Event<int, int, float, float>& down;
+    int origin;  // pixels of border before the target's own coordinates
+  };
+  const Target targets[] = {
+      {"label", WidgetOf<QWidget>(form.Caption), form.Caption.Click, form.Caption.DblClick, form.Caption.MouseDown, 0},
+      {"picture box", WidgetOf<QWidget>(form.Box), form.Box.Click, form.Box.DblClick, form.Box.MouseDown, 2},
+      {"window", *world.backend.WindowOf(form)->Client(), form.Click, form.DblClick, form.MouseDown, 0},
+  };
+  for (const Target& target : targets) {
+    std::vector<std::string> heard;
+    target.click.Connect([&] { heard.push_back("click"); });
+    target.doubleClick.Connect([&] { heard.push_back("double"); });
+    target.down.Connect([&](int button, int, float x, float y) {
+      heard.push_back("down " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    });
+    const QPointF inside(10, 12), outside(-5, -5);
+    SendMouse(target.widget, QEvent::MouseButtonPress, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonRelease, Qt::LeftButton, inside);
+    // Let go away from it: no click.
+    SendMouse(target.widget, QEvent::MouseButtonPress, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonRelease, Qt::LeftButton, outside);
+    // Qt's double-click is the second press.
+    SendMouse(target.widget, QEvent::MouseButtonPress, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonRelease, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonDblClick, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonRelease, Qt::LeftButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonPress, Qt::RightButton, inside);
+    SendMouse(target.widget, QEvent::MouseButtonPress, Qt::BackButton, inside);
+    const std::string down = "down 2 " + std::to_string((10 - target.origin) * 15) + "," +
+                             std::to_string((12 - target.origin) * 15);
+    // The run time's click presses the left button first, where the model has no point for it.
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 1 0,0", "click", "down 1 0,0", "click", "down 1 0,0", "double",
+                                               down}))
+        << target.name;
+  }
+}
+
 TEST(PeersTest, TheCloseBoxAsksTheModel) {
   QtWorld world;
   auto& form = world.kinds();
