@@ -9,13 +9,13 @@ set -euo pipefail
 program=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n qt6-wayland libgl-dev libfontconfig-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev
+  libjpeg62-turbo-dev
   fonts-ipafont-gothic fonts-liberation2
 )
 # The tests': GoogleTest, real windows under Xvfb with and without a window
 # manager, the benchmark's keys (XTest), the fuzzers, the package's checks.
 tests=(
-  libgtest-dev
+  libgtest-dev libturbojpeg0-dev
   xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian
