@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <cctype>
-#include <unistd.h>
 
 #include "platform/runtime/file_system.h"
 
@@ -36,19 +35,18 @@ std::string PercentDecoded(const std::string& text) {
   return out;
 }
 
-bool IsThisMachine(const std::string& host) {
+bool IsThisMachine(const std::string& host, const std::string& machineName) {
   if (host.empty() || (host.size() == 9 && StartsWithNoCase(host, "localhost"))) return true;
-  char name[256] = {};
-  return ::gethostname(name, sizeof name - 1) == 0 && host == name;
+  return !machineName.empty() && host == machineName;
 }
 
 // The local path a file: URI names, or nothing when it names none here.
-bool PathOfFileUri(const std::string& uri, std::string& path) {
+bool PathOfFileUri(const std::string& uri, const std::string& machineName, std::string& path) {
   std::string rest = uri.substr(5);  // after "file:"
   if (rest.rfind("//", 0) == 0) {
     const size_t slash = rest.find('/', 2);
     const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    if (!IsThisMachine(host)) return false;
+    if (!IsThisMachine(host, machineName)) return false;
     rest = slash == std::string::npos ? "/" : rest.substr(slash);
   }
   if (rest.empty() || rest.front() != '/') return false;
@@ -58,14 +56,14 @@ bool PathOfFileUri(const std::string& uri, std::string& path) {
 
 }  // namespace
 
-std::string ArgumentPath(const std::string& argument, const std::string& workingFolder) {
+std::string ArgumentPath(const std::string& argument, const Place& place) {
   std::string path = argument;
-  if (StartsWithNoCase(argument, "file:") && !PathOfFileUri(argument, path)) path = argument;
-  if (path.empty() || path.front() != kPathSeparator) path = JoinPath(workingFolder, path);
+  if (StartsWithNoCase(argument, "file:") && !PathOfFileUri(argument, place.machineName, path)) path = argument;
+  if (path.empty() || path.front() != kPathSeparator) path = JoinPath(place.workingFolder, path);
   return NormalizePath(path);
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const Place& place) {
   CommandLine line;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
@@ -88,7 +86,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
       }
       continue;
     }
-    line.paths.push_back(ArgumentPath(argument, workingFolder));
+    line.paths.push_back(ArgumentPath(argument, place));
   }
   return line;
 }

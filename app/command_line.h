@@ -18,13 +18,20 @@ struct CommandLine {
   std::string unknown;
 };
 
+// Where the program starts: the folder relative paths are read against, and
+// the name a file: URI of this machine may give (empty: only "localhost").
+struct Place {
+  std::string workingFolder;
+  std::string machineName;
+};
+
 // arguments: without the program's own name.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& workingFolder);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const Place& place);
 
 // One argument as a path: a file: URI decoded (a URI of another machine
 // stays as given, and so names no file here), a relative path joined to
 // the working folder; "." and ".." resolved, no closing separator but at the root.
-std::string ArgumentPath(const std::string& argument, const std::string& workingFolder);
+std::string ArgumentPath(const std::string& argument, const Place& place);
 
 // What --help, --version and a mistaken option print.
 std::string UsageText();

@@ -19,6 +19,10 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
 
+  // The name this machine goes by, which a file manager's file: URIs may
+  // give; asked before Start.
+  virtual std::string MachineName() const = 0;
+
   // Readies the toolkit and makes the backend; called once, after the
   // command line has been read and before anything else of the desktop.
   virtual Backend& Start() = 0;

@@ -23,7 +23,7 @@ std::string WorkingFolder() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, Desktop& desktop) {
-  const CommandLine line = ParseCommandLine(arguments, WorkingFolder());
+  const CommandLine line = ParseCommandLine(arguments, {WorkingFolder(), desktop.MachineName()});
   switch (line.request) {
     case CommandLine::Request::Help: std::fputs(UsageText().c_str(), stdout); return 0;
     case CommandLine::Request::Version: std::fputs(VersionText().c_str(), stdout); return 0;

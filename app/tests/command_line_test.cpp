@@ -29,7 +29,8 @@ const LineCase kCases[] = {
     {"several files in order", {"b.jpg", "/x/a.jpg"}, Request::Open, {"/home/u/b.jpg", "/x/a.jpg"}},
     {"a file URI, Japanese and blanks percent-encoded",
      {"file:///home/u/%E5%86%99%E7%9C%9F/%E7%8C%AB%201.jpg"}, Request::Open, {"/home/u/写真/猫 1.jpg"}},
-    {"a file URI of this machine by name", {"file://localhost/tmp/a%20b.bmp"}, Request::Open, {"/tmp/a b.bmp"}},
+    {"a file URI of this machine as localhost", {"file://localhost/tmp/a%20b.bmp"}, Request::Open, {"/tmp/a b.bmp"}},
+    {"a file URI of this machine by its name", {"file://studio/tmp/x.jpg"}, Request::Open, {"/tmp/x.jpg"}},
     {"a file URI without an authority", {"file:/tmp/x.jpg"}, Request::Open, {"/tmp/x.jpg"}},
     {"a file URI's scheme in capitals", {"FILE:///tmp/x.jpg"}, Request::Open, {"/tmp/x.jpg"}},
     {"an encoded separator and percent sign", {"file:///tmp/a%2Fb%25.jpg"}, Request::Open, {"/tmp/a/b%.jpg"}},
@@ -53,7 +54,7 @@ const LineCase kCases[] = {
 TEST(CommandLineTest, ReadsPathsUrisAndOptions) {
   for (const LineCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const CommandLine line = ParseCommandLine(c.arguments, "/home/u");
+    const CommandLine line = ParseCommandLine(c.arguments, {"/home/u", "studio"});
     EXPECT_EQ(line.request, c.request);
     EXPECT_EQ(line.paths, c.paths);
     EXPECT_EQ(line.unknown, c.unknown);

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -21,6 +22,8 @@ constexpr int kHandOverTimeoutMs = 5000;
 QtDesktop::QtDesktop(char* programName) : qtArgv_{programName, nullptr} {}
 
 QtDesktop::~QtDesktop() = default;
+
+std::string QtDesktop::MachineName() const { return QSysInfo::machineHostName().toStdString(); }
 
 Backend& QtDesktop::Start() {
   LoadFontConfiguration();

@@ -17,6 +17,7 @@ class QtDesktop : public app::Desktop {
   explicit QtDesktop(char* programName);
   ~QtDesktop() override;
 
+  std::string MachineName() const override;
   Backend& Start() override;
   void Attach(Runtime& runtime) override;
   bool HandOver(const std::vector<std::string>& paths) override;

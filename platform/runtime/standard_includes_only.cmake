@@ -1,9 +1,18 @@
-# Run by the build before the run time compiles (see CMakeLists.txt): the run
-# time includes its own headers and the C++ standard library only, so it knows
-# no operating system (POSIX headers live in platform/posix) and no toolkit.
-# Its tests may include GoogleTest besides. A standard header is a bare
-# lower-case name: <vector>, <cerrno>; anything with a dot or a slash is not.
-file(GLOB_RECURSE sources ${FOLDER}/*.h ${FOLDER}/*.cpp)
+# Run by the build before the run time and the program's code compile (see
+# their CMakeLists.txt): they include their own headers and the C++ standard
+# library only, so they know no operating system (POSIX headers live in
+# platform/posix) and no toolkit. The run time's tests may include GoogleTest
+# besides; the program's tests anything (they make unreadable files and the
+# like). A standard header is a bare lower-case name: <vector>, <cerrno>;
+# anything with a dot or a slash is not.
+#   -DFOLDERS=a|b   the folders checked       -DWHAT=...  what they are, for the message
+#   -DTESTS_ANY=ON  tests may include anything
+string(REPLACE "|" ";" folders "${FOLDERS}")
+set(sources "")
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE found ${folder}/*.h ${folder}/*.cpp)
+  list(APPEND sources ${found})
+endforeach()
 set(faults "")
 foreach(source IN LISTS sources)
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
@@ -12,15 +21,14 @@ foreach(source IN LISTS sources)
     if(header MATCHES "^[a-z_]+$")
       continue()
     endif()
-    if(source MATCHES "/tests/" AND header MATCHES "^gtest/")
+    if(source MATCHES "/tests/" AND (TESTS_ANY OR header MATCHES "^gtest/"))
       continue()
     endif()
-    file(RELATIVE_PATH where ${FOLDER} ${source})
-    string(APPEND faults "\n  ${where}: <${header}>")
+    string(APPEND faults "\n  ${source}: <${header}>")
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "The run time includes only the C++ standard library; "
+  message(FATAL_ERROR "${WHAT} includes only the C++ standard library; "
                       "move what needs these headers to a platform part of its own:${faults}")
 endif()
 file(TOUCH ${STAMP})
