@@ -1,113 +1,19 @@
 // JPEG through libjpeg(-turbo)'s own interface rather than TurboJPEG's:
 // Debian 12's TurboJPEG (2.1) can only limit progressive scans to a fixed
 // 500, and decodes a whole picture in one call that cannot be called off,
-// nor rotated as it is written. Here a progress hook counts the scans and
+// nor rotated as it is written. Here a progress hook (jpeg_session.h) counts the scans and
 // checks the cancel flag at every row, and rows are placed upright as they
 // come, so an EXIF rotation needs no second copy of the picture.
-#include <cstdio>  // jpeglib.h needs FILE
-#include <csetjmp>
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
+#include "platform/pictures/jpeg_session.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
 namespace {
-
-// Real progressive files have about ten scans (libjpeg writes 10 for colour,
-// 6 for grey; optimising encoders a few more). Each scan is a full pass over
-// every block, so hundreds of them, nearly empty, are the attack of the
-// "Two Issues with the JPEG Standard" report; libjpeg-turbo's tools advise
-// a limit of 100 or less. 64 leaves real files far inside it.
-constexpr int kMaxScans = 64;
-
-enum class Stop { None, Broken, TooManyScans, Cancelled };
-
-// Everything libjpeg's callbacks need, reached through client_data. The
-// functions that call setjmp below hold no object with a destructor, so a
-// longjmp out of libjpeg skips nothing.
-struct Session {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  jpeg_progress_mgr progress{};
-  std::jmp_buf jump{};
-  char message[JMSG_LENGTH_MAX] = {};
-  Stop stop = Stop::None;
-  const DecodeContext* context = nullptr;
-  bool created = false;
-};
-
-Session& SessionOf(j_common_ptr info) { return *static_cast<Session*>(info->client_data); }
-
-void OnError(j_common_ptr info) {
-  Session& session = SessionOf(info);
-  (*info->err->format_message)(info, session.message);
-  session.stop = Stop::Broken;
-  std::longjmp(session.jump, 1);
-}
-
-// Warnings (a truncated scan, stray bytes) still give every row: libjpeg
-// fills what is missing, so the picture is shown as the file has it.
-void OnMessage(j_common_ptr, int) {}
-
-void OnProgress(j_common_ptr info) {
-  Session& session = SessionOf(info);
-  if (session.context->Cancelled()) {
-    session.stop = Stop::Cancelled;
-    std::longjmp(session.jump, 1);
-  }
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
-    session.stop = Stop::TooManyScans;
-    std::longjmp(session.jump, 1);
-  }
-}
-
-bool Open(Session& session, Bytes file) {
-  session.info.err = jpeg_std_error(&session.errors);
-  session.errors.error_exit = OnError;
-  session.errors.emit_message = OnMessage;
-  session.info.client_data = &session;
-  if (setjmp(session.jump)) return false;
-  jpeg_create_decompress(&session.info);
-  session.created = true;
-  session.progress.progress_monitor = OnProgress;
-  session.info.progress = &session.progress;
-  jpeg_mem_src(&session.info, file.data, static_cast<unsigned long>(file.size));
-  jpeg_read_header(&session.info, TRUE);
-  return true;
-}
-
-bool Start(Session& session) {
-  if (setjmp(session.jump)) return false;
-  jpeg_start_decompress(&session.info);
-  return true;
-}
-
-bool ReadRows(Session& session, JSAMPROW* rows, JDIMENSION count, JDIMENSION& got) {
-  if (setjmp(session.jump)) return false;
-  got = jpeg_read_scanlines(&session.info, rows, count);
-  return true;
-}
-
-[[noreturn]] void RaiseStop(const Session& session) {
-  switch (session.stop) {
-    case Stop::Cancelled: session.context->CheckCancelled(); break;
-    case Stop::TooManyScans: RefuseBroken("more than " + std::to_string(kMaxScans) + " JPEG scans");
-    default: break;
-  }
-  RefuseBroken(session.message);
-}
-
-struct SessionCloser {
-  Session& session;
-  ~SessionCloser() {
-    if (session.created) jpeg_destroy_decompress(&session.info);
-  }
-};
 
 // CMYK comes out of libjpeg as stored; Adobe's writers store it inverted.
 void CmykToRgbInPlace(uint8_t* row, int width, bool inverted) {
@@ -191,10 +97,8 @@ JpegHeader CheckHeader(const jpeg_decompress_struct& info, Bytes file) {
 }  // namespace
 
 JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context) {
-  Session session;
-  session.context = &context;
-  const SessionCloser closer{session};
-  if (!Open(session, file)) RaiseStop(session);
+  JpegSession session(context);
+  if (!OpenJpeg(session, file)) RaiseJpegStop(session);
   const JpegHeader header = CheckHeader(session.info, file);
   // The pixels must fit in what one picture may take, as the decode finds.
   const ScopedTake pixels(context, uint64_t(header.width) * uint64_t(header.height) * 4, "JPEG pixels");
@@ -202,10 +106,8 @@ JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context) {
 }
 
 QImage DecodeJpeg(Bytes file, DecodeContext& context) {
-  Session session;
-  session.context = &context;
-  const SessionCloser closer{session};
-  if (!Open(session, file)) RaiseStop(session);
+  JpegSession session(context);
+  if (!OpenJpeg(session, file)) RaiseJpegStop(session);
   jpeg_decompress_struct& info = session.info;
   const JpegHeader header = CheckHeader(info, file);
   const int width = header.width, height = header.height;
@@ -215,7 +117,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
   const bool turned = header.Turned();
   QImage image = NewImage(turned ? height : width, turned ? width : height, QImage::Format_RGB32, context);
   const ScopedTake coefficients(context, CoefficientBytes(info), "JPEG coefficients");
-  if (!Start(session)) RaiseStop(session);
+  if (!StartJpeg(session)) RaiseJpegStop(session);
   if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 4)
     RefuseBroken("unexpected JPEG output");
 
@@ -233,7 +135,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
     int done = 0;
     while (done < count) {
       JDIMENSION got = 0;
-      if (!ReadRows(session, rows.data() + done, JDIMENSION(count - done), got)) RaiseStop(session);
+      if (!ReadJpegRows(session, rows.data() + done, JDIMENSION(count - done), got)) RaiseJpegStop(session);
       if (got == 0) RefuseBroken("JPEG rows missing");
       done += int(got);
     }

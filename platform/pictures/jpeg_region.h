@@ -15,8 +15,9 @@ struct JpegRegion {
   QPoint at;     // where it lies in the picture (the crop widens to whole blocks)
 };
 
-// `wanted` in the picture's pixels. Never raises: a fault gives a null image,
-// and the whole decode says what is wrong.
-JpegRegion DecodeJpegRegion(Bytes file, QRect wanted);
+// `wanted` in the picture's pixels. Never raises: a fault, too many scans or
+// the decode called off (`context`; by default it never is) give a null
+// image, and the whole decode says what is wrong.
+JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& context = DecodeContext());
 
 }  // namespace pictavo::pictures

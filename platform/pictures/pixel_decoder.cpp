@@ -108,10 +108,11 @@ struct PixelDecoder::State {
     }
   }
 
-  static void DecodeRegion(const Job& job) {
+  void DecodeRegion(const Job& job) const {
     if (job.pending.expired()) return;
     const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
-    JpegRegion region = DecodeJpegRegion(bytes, job.region);
+    const DecodeContext context(nullptr, job.abandoned.get(), &ending);
+    JpegRegion region = DecodeJpegRegion(bytes, job.region, context);
     region.image.setDevicePixelRatio(job.pixelRatio);
     if (const auto pending = job.pending.lock(); pending && !region.image.isNull())
       pending->PublishRegion(std::move(region.image), region.at);

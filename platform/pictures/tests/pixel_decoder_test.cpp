@@ -87,6 +87,31 @@ TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
   }
 }
 
+TEST(PixelDecoder, ThePartTheScreenShowsStopsWhereTheWholeWould) {
+  QTemporaryDir dir;
+  const QByteArray photograph = Photograph(dir, 800, 600);
+  // Hundreds of nearly empty scans: the whole refuses them after 64, and
+  // the part on screen must not spend seconds on them instead.
+  const QByteArray scans = ReadBytes(PICTAVO_FUZZ_DATA_DIR "/jpeg/regression-jpeg-progressive-499-scans-1024.jpg");
+  const std::atomic<bool> calledOff{true};
+  const DecodeContext cancelled(nullptr, &calledOff);
+  const DecodeContext plain;
+  const struct {
+    const char* what;
+    const QByteArray& file;
+    const DecodeContext& context;
+    bool decoded;
+  } cases[] = {
+      {"a photograph", photograph, plain, true},
+      {"a photograph, called off", photograph, cancelled, false},
+      {"499 scans", scans, plain, false},
+  };
+  for (const auto& c : cases) {
+    const Bytes bytes{reinterpret_cast<const uint8_t*>(c.file.constData()), size_t(c.file.size())};
+    EXPECT_EQ(!DecodeJpegRegion(bytes, QRect(100, 100, 200, 200), c.context).image.isNull(), c.decoded) << c.what;
+  }
+}
+
 // A progressive JPEG whose header and first scans are good and whose third
 // scan asks for a Huffman table the file never defines: libjpeg gives up
 // on the file there, after the header has been read.
