@@ -1,5 +1,5 @@
 // libFuzzer entry for one picture kind (PICTAVO_FUZZ_KIND): feeds the input
-// straight to that kind's decoder, which makes the same checks the loader
+// straight to that kind's decoders, which make the same checks the loader
 // reaches after telling the kind. A RuntimeError 481 or 7 is the expected
 // answer to a bad input; anything else is a finding.
 #include <QGuiApplication>
@@ -9,17 +9,27 @@
 #include <memory>
 
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/jpeg_region.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
 namespace {
+
+// As the viewer has a photograph: its header at once, then the part on
+// screen (here the middle quarter), then the whole.
+void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::DecodeContext& context) {
+  using namespace pictavo::pictures;
+  const JpegHeader header = ReadJpegHeader(bytes, context);
+  DecodeJpegRegion(bytes, QRect(header.width / 4, header.height / 4, header.width / 2 + 1, header.height / 2 + 1));
+  DecodeJpeg(bytes, context);
+}
 
 void DecodeAsKind(pictavo::pictures::Bytes bytes) {
   using namespace pictavo::pictures;
   const char* kind = PICTAVO_FUZZ_KIND;
   DecodeContext context;
   if (std::strcmp(kind, "bmp") == 0) DecodeBmp(bytes, context);
-  else if (std::strcmp(kind, "jpeg") == 0) DecodeJpeg(bytes, context);
+  else if (std::strcmp(kind, "jpeg") == 0) DecodeJpegAsShown(bytes, context);
   else if (std::strcmp(kind, "gif") == 0) DecodeGif(bytes, context);
   else if (std::strcmp(kind, "ico") == 0) DecodeIco(bytes, context);
   else RenderMetafile(bytes, 15.0, context);
