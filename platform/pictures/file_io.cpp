@@ -82,13 +82,14 @@ class PictureFile {
 
 }  // namespace
 
-QByteArray ReadPictureFile(const std::string& path, DecodeContext& context) {
+QByteArray ReadPictureFile(const std::string& path, DecodeContext& context, QByteArray into) {
   PictureFile file(path);
   QByteArray head;
   if (file.ReadKind(head) == PictureKind::Unknown) RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
   const uint64_t size = std::max<uint64_t>(file.Size(), uint64_t(head.size()));
   context.Take(size, "file");
   QByteArray bytes;
+  if (size <= uint64_t(into.capacity()) && size >= uint64_t(into.capacity()) / 2) bytes = std::move(into);
   bytes.resize(qsizetype(size));
   std::memcpy(bytes.data(), head.constData(), size_t(head.size()));
   bytes.truncate(head.size() + file.Read(bytes.data() + head.size(), bytes.size() - head.size()));

@@ -17,8 +17,11 @@ namespace pictavo::pictures {
 // bytes are taken from it). Opened without blocking, and refused unless it
 // is a regular file, so a pipe or a device in a picture's place answers at
 // once. Raises 53, 76, 70, 75 (not a regular file, read error), 481 (not a
-// picture) or 7 (larger than memory allows).
-QByteArray ReadPictureFile(const std::string& path, DecodeContext& context);
+// picture) or 7 (larger than memory allows). `into`: memory to read into
+// when the file fills at least half of it (memory written before costs no
+// page faults; an icon's or a metafile's bytes, kept with its picture, do
+// not hold much more than their size).
+QByteArray ReadPictureFile(const std::string& path, DecodeContext& context, QByteArray into = {});
 
 // The kind a file's first bytes say, read the same way; raises as above.
 PictureKind PictureFileKind(const std::string& path);

@@ -23,9 +23,25 @@ bool StartCropped(JpegSession& session, QRect& crop) {
   return true;
 }
 
+void LetGo(void* buffer) { delete static_cast<QImage*>(buffer); }
+
+// `part` of `image` without a copy: it holds the image until it goes. Over
+// writable pixels, so that giving it a device pixel ratio copies nothing;
+// nobody writes to a part decoded first.
+QImage PartOf(const QImage& image, QRect part) {
+  auto* held = new QImage(image);  // a reference: the pixels stay where they are
+  auto* first = const_cast<uchar*>(held->constScanLine(part.y())) + part.x() * 4;
+  return QImage(first, part.width(), part.height(), held->bytesPerLine(), held->format(), LetGo, held);
+}
+
 }  // namespace
 
 JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& context) {
+  QImage buffer;
+  return DecodeJpegRegion(file, wanted, buffer, context);
+}
+
+JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, QImage& buffer, const DecodeContext& context) {
   JpegSession session(context);
   if (!OpenJpeg(session, file)) return {};
   const QRect picture(0, 0, int(session.info.image_width), int(session.info.image_height));
@@ -33,10 +49,12 @@ JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& conte
   const bool plain = session.info.jpeg_color_space != JCS_CMYK && session.info.jpeg_color_space != JCS_YCCK;
   if (crop.isEmpty() || !plain || !StartCropped(session, crop)) return {};
   // Only rows the file has: output_width is the cropped width now.
-  QImage image(int(session.info.output_width), crop.height(), QImage::Format_RGB32);
-  if (image.isNull() || image.width() != crop.width()) return {};
-  for (int y = 0; y < image.height(); ++y) {
-    JSAMPROW row[1] = {image.scanLine(y)};
+  const QSize size(int(session.info.output_width), crop.height());
+  if (buffer.size() != size || buffer.format() != QImage::Format_RGB32 || !buffer.isDetached())
+    buffer = QImage(size, QImage::Format_RGB32);
+  if (buffer.isNull() || buffer.width() != crop.width()) return {};
+  for (int y = 0; y < buffer.height(); ++y) {
+    JSAMPROW row[1] = {buffer.scanLine(y)};
     JDIMENSION got = 0;
     if (!ReadJpegRows(session, row, 1, got) || got != 1) return {};
   }
@@ -44,8 +62,7 @@ JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& conte
   const QRect good = crop.adjusted(crop.left() > 0 ? kEdge : 0, crop.top() > 0 ? kEdge : 0,
                                    crop.right() < picture.right() ? -kEdge : 0,
                                    crop.bottom() < picture.bottom() ? -kEdge : 0);
-  if (good == crop) return {std::move(image), crop.topLeft()};
-  return {image.copy(good.translated(-crop.topLeft())), good.topLeft()};
+  return {PartOf(buffer, good.translated(-crop.topLeft())), good.topLeft()};
 }
 
 }  // namespace pictavo::pictures

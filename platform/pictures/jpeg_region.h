@@ -17,7 +17,12 @@ struct JpegRegion {
 
 // `wanted` in the picture's pixels. Never raises: a fault, too many scans or
 // the decode called off (`context`; by default it never is) give a null
-// image, and the whole decode says what is wrong.
+// image, and the whole decode says what is wrong. `buffer`: the rows are
+// decoded into it when nothing else holds it and it has the size needed,
+// else into a new one left there for the next decode (fresh memory costs a
+// page fault every 4 KiB, a tenth of the decode). The image given refers
+// into it.
+JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, QImage& buffer, const DecodeContext& context = DecodeContext());
 JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& context = DecodeContext());
 
 }  // namespace pictavo::pictures

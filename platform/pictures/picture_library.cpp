@@ -32,18 +32,19 @@ Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelSc
 // The header read now, the pixels on the decoder's workers. Errors of the
 // header (481, 7) are raised here, as a load at once raises them.
 Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
-                  PixelDecoder& decoder) {
+                  PixelDecoder& decoder, LoadFor purpose) {
   const JpegHeader header = ReadJpegHeader(bytes, context);
   const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
   const bool plain = header.orientation == 1 && !header.cmyk;
-  auto pending = decoder.Submit(owner, QSize(header.width, header.height), plain, scale.pixelRatio);
+  auto pending = decoder.Submit(owner, QSize(header.width, header.height), plain, scale.pixelRatio,
+                                purpose == LoadFor::Showing);
   return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
 
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
-               DecodeContext& context, PixelDecoder* decoder = nullptr) {
+               DecodeContext& context, PixelDecoder* decoder = nullptr, LoadFor purpose = LoadFor::Ahead) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
   const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
@@ -53,7 +54,7 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
   switch (SniffPictureKind(bytes)) {
     case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
     case PictureKind::Jpeg:
-      if (decoder && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *decoder);
+      if (decoder && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *decoder, purpose);
       return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
     case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
     case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
@@ -80,10 +81,11 @@ Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pi
 }
 
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        PixelDecoder* decoder) {
-  const QByteArray bytes = ReadPictureFile(path, context);
+                        PixelDecoder* decoder, LoadFor purpose) {
+  QByteArray spare = decoder && purpose == LoadFor::Showing ? decoder->TakeSpareFileMemory() : QByteArray();
+  const QByteArray bytes = ReadPictureFile(path, context, std::move(spare));
   return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel, pixelRatio, context, decoder);
+                twipsPerPixel, pixelRatio, context, decoder, purpose);
 }
 
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
@@ -129,7 +131,7 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 
 Picture FilePictureStore::Load(const std::string& path) {
   DecodeContext context;
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_, LoadFor::Showing);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);

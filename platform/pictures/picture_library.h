@@ -25,12 +25,17 @@ class PixelDecoder;
 // picture pixel then covers one device pixel: it is twipsPerPixel /
 // pixelRatio twips, and the image carries the ratio for painting.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
+// Whom a load with a decoder is for: the user waiting for it, or a decode ahead.
+enum class LoadFor { Ahead, Showing };
+
 // The same within a decode's memory and cancel flag (decode_budget.h);
 // raises 18 once the context calls it off. With a decoder, a JPEG's header
 // is read here and its pixels decoded on the decoder's workers (see
-// pending_pixels.h for data that breaks after the header).
+// pending_pixels.h for data that breaks after the header); a load for
+// showing reads the file into memory the decoder kept from the last one
+// and its pixels go first, from the moment they are handed over.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        PixelDecoder* decoder = nullptr);
+                        PixelDecoder* decoder = nullptr, LoadFor purpose = LoadFor::Ahead);
 
 // The same from bytes in memory.
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,

@@ -19,6 +19,9 @@ namespace {
 constexpr double kRegionShareAtMost = 0.5;
 // The screen's edge falls inside the part even when the placing rounds.
 constexpr int kRegionMargin = 16;
+// A file's memory is kept for the next up to this size (a 24-megapixel
+// photograph's file is about 10 MB).
+constexpr qsizetype kSpareFileAtMost = qsizetype(32) << 20;
 
 struct Job {
   std::weak_ptr<PendingPixels> pending;
@@ -42,6 +45,10 @@ struct PixelDecoder::State {
   std::condition_variable changed;
   std::list<std::shared_ptr<Job>> jobs;
   std::vector<QImage> released;  // pixels of pictures gone, given back by the whole worker
+  // The last part decoded first, written again once nobody paints it: a
+  // warm buffer spares the part's page faults, a tenth of its decode.
+  QImage regionBuffer;
+  QByteArray spareFile;  // the memory of the last file decoded whole
   QSize visible;
   uint64_t clock = 0;
   uint64_t lastShown = 0;
@@ -49,16 +56,23 @@ struct PixelDecoder::State {
   std::atomic<bool> ending{false};  // calls off the whole decodes running: the end never waits on a file
   std::vector<std::thread> workers;
 
+  // The picture on show while the part of it on screen is still to come.
+  std::shared_ptr<Job> ShownPartToCome() const {
+    for (const auto& job : jobs)
+      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->regionDone &&
+          !job->pending.expired())
+        return job;
+    return nullptr;
+  }
+
   // The next job for a phase: the picture shown last, else the one loaded
   // first; `shownOnly`: none but the picture on show.
   std::shared_ptr<Job> Next(Phase phase, bool shownOnly) {
     // While the part on screen of the picture on show is still to come,
     // nothing else takes a processor from it: not its own whole, nor
     // anything ahead.
-    for (const auto& job : jobs)
-      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->regionDone &&
-          !job->pending.expired())
-        return phase == Phase::Region && !job->regionTaken ? job : nullptr;
+    if (const std::shared_ptr<Job> shown = ShownPartToCome())
+      return phase == Phase::Region && !shown->regionTaken ? shown : nullptr;
     std::shared_ptr<Job> best;
     for (auto it = jobs.begin(); it != jobs.end();) {
       const std::shared_ptr<Job>& job = *it;
@@ -85,11 +99,12 @@ struct PixelDecoder::State {
     std::unique_lock lock(mutex);
     for (;;) {
       std::shared_ptr<Job> job;
-      changed.wait(lock, [&] {
-        return stopping || (phase == Phase::Whole && !released.empty()) || (job = Next(phase, shownOnly));
-      });
+      // Memory is given back once the part on show is there: unmapping a
+      // photograph's pixels beside its decode slowed it by a tenth, measured.
+      const auto freeing = [&] { return phase == Phase::Whole && !released.empty() && !ShownPartToCome(); };
+      changed.wait(lock, [&] { return stopping || freeing() || (job = Next(phase, shownOnly)); });
       if (stopping) return;
-      if (phase == Phase::Whole && !released.empty()) {
+      if (freeing()) {
         std::vector<QImage> gone;
         gone.swap(released);
         lock.unlock();
@@ -98,21 +113,32 @@ struct PixelDecoder::State {
         continue;
       }
       (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
+      QImage buffer = phase == Phase::Region ? std::move(regionBuffer) : QImage();
       lock.unlock();
-      if (phase == Phase::Region) DecodeRegion(*job);
+      if (phase == Phase::Region) DecodeRegion(*job, buffer);
       else DecodeWhole(*job);
       lock.lock();
-      if (phase == Phase::Whole) jobs.remove(job);
-      else job->regionDone = true;
+      if (phase == Phase::Whole) {
+        jobs.remove(job);
+        KeepFileMemory(job->file);
+      } else {
+        job->regionDone = true;
+      }
+      if (!buffer.isNull()) regionBuffer = std::move(buffer);
       changed.notify_all();
     }
   }
 
-  void DecodeRegion(const Job& job) const {
+  void KeepFileMemory(QByteArray& file) {
+    if (file.isDetached() && file.capacity() <= kSpareFileAtMost && file.capacity() > spareFile.capacity())
+      spareFile = std::move(file);
+  }
+
+  void DecodeRegion(const Job& job, QImage& buffer) const {
     if (job.pending.expired()) return;
     const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
     const DecodeContext context(nullptr, job.abandoned.get(), &ending);
-    JpegRegion region = DecodeJpegRegion(bytes, job.region, context);
+    JpegRegion region = DecodeJpegRegion(bytes, job.region, buffer, context);
     region.image.setDevicePixelRatio(job.pixelRatio);
     if (const auto pending = job.pending.lock(); pending && !region.image.isNull())
       pending->PublishRegion(std::move(region.image), region.at);
@@ -162,7 +188,13 @@ void PixelDecoder::SetVisibleSize(QSize size) {
   state_->visible = size;
 }
 
-std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size, bool plain, double pixelRatio) {
+QByteArray PixelDecoder::TakeSpareFileMemory() {
+  std::lock_guard lock(state_->mutex);
+  return std::move(state_->spareFile);
+}
+
+std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size, bool plain, double pixelRatio,
+                                                    bool shown) {
   auto job = std::make_shared<Job>();
   std::weak_ptr<State> weakState = state_;
   std::weak_ptr<Job> weakJob = job;
@@ -193,6 +225,7 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
   job->file = std::move(file);
   job->pixelRatio = pixelRatio;
   job->loaded = ++state_->clock;
+  if (shown) job->shown = state_->lastShown = ++state_->clock;
   const QSize visible = state_->visible;
   if (plain && !visible.isEmpty()) {
     QRect centre(QPoint(), visible + QSize(2 * kRegionMargin, 2 * kRegionMargin));

@@ -31,7 +31,13 @@ class PixelDecoder {
   // The pixels of a JPEG of `size` (as stored, before any EXIF rotation)
   // whose header is good; `plain`: no rotation, no CMYK, so that a part of
   // it can be decoded alone. The images carry `pixelRatio` for painting.
-  std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize size, bool plain, double pixelRatio = 1.0);
+  // `shown`: the picture is the one to show, as if prioritised at once, so
+  // that no decode ahead starts in between.
+  std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize size, bool plain, double pixelRatio = 1.0,
+                                        bool shown = false);
+  // Memory of a file whose pixels are all decoded, for the next file to be
+  // read into (empty when there is none): its pages are already there.
+  QByteArray TakeSpareFileMemory();
 
   struct State;
 

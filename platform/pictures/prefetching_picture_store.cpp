@@ -63,7 +63,12 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
       }
     }
   }
-  changed_.notify_all();  // a worker gives back what was dropped
+  // A worker gives back what was dropped once this picture's pixels are on
+  // their way, so that they go before memory is unmapped (or the load failed).
+  struct NotifyAtEnd {
+    std::condition_variable& changed;
+    ~NotifyAtEnd() { changed.notify_all(); }
+  } notify{changed_};
   // A failure goes to the caller as the wrapped store raised it; none is kept.
   const std::optional<FileStamp> before = StampOf(path);
   Picture picture = inner_.Load(path);
@@ -71,7 +76,6 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
     Lock lock(mutex_);
     Keep(path, *before, picture);  // stepping back finds it
   }
-  changed_.notify_all();
   return picture;
 }
 

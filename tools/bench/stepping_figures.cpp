@@ -81,14 +81,15 @@ std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, 
   return paths;
 }
 
-// The references: the part of the screen decoded alone, and the whole into a
-// buffer used before (no page faults), the fastest any viewer could do.
-double RegionDecodeMilliseconds(const QByteArray& file, QSize screen, QSize picture) {
+// The references: the part of the screen decoded alone and the whole, each
+// into a buffer used before (no page faults), the fastest any viewer could do.
+double RegionDecodeMilliseconds(const QByteArray& file, QSize screen, QSize picture, QImage& buffer) {
   QRect centre(QPoint(), screen);
   centre.moveCenter(QRect(QPoint(), picture).center());
   const pictures::Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
   return MillisecondsOf([&] {
-    if (pictures::DecodeJpegRegion(bytes, centre).image.isNull()) throw std::runtime_error("region decode failed");
+    if (pictures::DecodeJpegRegion(bytes, centre, buffer).image.isNull())
+      throw std::runtime_error("region decode failed");
   });
 }
 
@@ -167,12 +168,14 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   const QSize pictureSize(options.jpegWidth, options.jpegHeight);
   QImage warm(pictureSize, QImage::Format_RGB32);
   warm.fill(0);
+  QImage warmRegion;
+  RegionDecodeMilliseconds(sample, screenSize, pictureSize, warmRegion);  // its buffer written once
   std::vector<double> region, whole;
   for (int i = 0; i < options.rounds; ++i) {
-    region.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize));
+    region.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, warmRegion));
     whole.push_back(WarmWholeDecodeMilliseconds(sample, warm));
   }
-  warm = QImage();
+  warm = warmRegion = QImage();
   const double before = ResidentMebibytes();
   double idlePause = RunWithEvents([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
 

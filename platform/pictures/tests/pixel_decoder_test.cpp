@@ -62,6 +62,23 @@ TEST(PixelDecoder, GivesKindAndSizeAtOnceAndThenThePixelsALoadAtOnceGives) {
   }
 }
 
+// The largest difference of a channel between a part and the whole where it
+// lies, and where (in the part) it is.
+struct Difference {
+  int worst = 0;
+  QPoint at{-1, -1};
+};
+Difference DifferenceFromWhole(const QImage& part, QPoint placed, const QImage& whole) {
+  Difference found;
+  for (int y = 0; y < part.height(); ++y)
+    for (int x = 0; x < part.width(); ++x) {
+      const QRgb a = part.pixel(x, y), b = whole.pixel(placed.x() + x, placed.y() + y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > found.worst) found = {d, {x, y}};
+    }
+  return found;
+}
+
 TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
   QTemporaryDir dir;
   const QByteArray file = Photograph(dir, 800, 600);
@@ -75,15 +92,9 @@ TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
     ASSERT_FALSE(region.image.isNull());
     const QRect got(region.at, region.image.size());
     EXPECT_TRUE(got.contains(c.wanted & whole.rect())) << "widened to whole blocks, never narrowed";
-    const QImage expected = whole.copy(got);
-    int worst = 0, wx = -1, wy = -1;
-    for (int y = 0; y < got.height(); ++y)
-      for (int x = 0; x < got.width(); ++x) {
-        const QRgb a = region.image.pixel(x, y), b = expected.pixel(x, y);
-        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        if (d > worst) { worst = d; wx = x; wy = y; }
-      }
-    EXPECT_EQ(worst, 0) << got.x() << "," << got.y() << " " << got.width() << "x" << got.height() << " at " << wx << "," << wy;
+    const Difference difference = DifferenceFromWhole(region.image, region.at, whole);
+    EXPECT_EQ(difference.worst, 0) << got.x() << "," << got.y() << " " << got.width() << "x" << got.height() << " at "
+                                   << difference.at.x() << "," << difference.at.y();
   }
 }
 
@@ -110,6 +121,47 @@ TEST(PixelDecoder, ThePartTheScreenShowsStopsWhereTheWholeWould) {
     const Bytes bytes{reinterpret_cast<const uint8_t*>(c.file.constData()), size_t(c.file.size())};
     EXPECT_EQ(!DecodeJpegRegion(bytes, QRect(100, 100, 200, 200), c.context).image.isNull(), c.decoded) << c.what;
   }
+}
+
+TEST(PixelDecoder, APartStillHeldIsNeverWrittenOverAndAFreeBufferIsWrittenAgain) {
+  QTemporaryDir dir;
+  const QByteArray file = Photograph(dir, 800, 600);
+  const Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
+  DecodeContext context;
+  const QImage whole = DecodeJpeg(bytes, context);
+  // Two parts of one size, on whole blocks away from the edges.
+  const QRect first(304, 208, 192, 144), second(112, 96, 192, 144);
+  QImage buffer;
+  {
+    const JpegRegion a = DecodeJpegRegion(bytes, first, buffer);
+    const JpegRegion b = DecodeJpegRegion(bytes, second, buffer);  // `a` still held: elsewhere
+    ASSERT_FALSE(a.image.isNull());
+    ASSERT_FALSE(b.image.isNull());
+    EXPECT_EQ(a.image.size(), b.image.size());
+    EXPECT_EQ(DifferenceFromWhole(a.image, a.at, whole).worst, 0);
+    EXPECT_EQ(DifferenceFromWhole(b.image, b.at, whole).worst, 0);
+  }
+  const uchar* memory = buffer.constBits();
+  const JpegRegion again = DecodeJpegRegion(bytes, first, buffer);
+  EXPECT_EQ(buffer.constBits(), memory) << "nobody held the buffer: written again";
+  EXPECT_EQ(DifferenceFromWhole(again.image, again.at, whole).worst, 0);
+}
+
+TEST(PixelDecoder, PicturesReadIntoTheMemoryOfEarlierFilesKeepTheirPixels) {
+  QTemporaryDir dir;
+  const struct { int w, h; } sizes[] = {{640, 480}, {600, 450}, {800, 600}, {640, 480}};
+  PixelDecoder decoder;
+  decoder.SetVisibleSize({100, 80});
+  FilePictureStore deferred(15.0, 1.0, &decoder);
+  std::vector<std::pair<Picture, QImage>> shown;  // each with the pixels a load at once gives
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const std::string path = dir.filePath(QString("photo%1.jpg").arg(i)).toStdString();
+    WriteBytes(path, Photograph(dir, sizes[i].w, sizes[i].h));
+    const Picture picture = deferred.Load(path);
+    EXPECT_EQ(ImageOf(picture), ImageOf(LoadPictureFile(path))) << i;  // its file's memory kept for the next
+    shown.emplace_back(picture, ImageOf(LoadPictureFile(path)));
+  }
+  for (const auto& [picture, expected] : shown) EXPECT_EQ(ImageOf(picture), expected);
 }
 
 // A progressive JPEG whose header and first scans are good and whose third
