@@ -35,28 +35,25 @@ size_t ReadFilterSort(const std::string& folder) {
   return names.size();
 }
 
+// One folder's times, round by round.
 struct Timings {
-  double shown = 0, floor = 0;
+  std::vector<double> shown, floor;
 };
 
-Timings TimeFolder(QtViewer& viewer, const std::string& folder, const std::string& away, int files, int rounds) {
+// One round: the floor, then the folder opened as Enter on it does (the
+// folder list opens it, the file list follows), then back to `away`.
+void TimeOnce(QtViewer& viewer, const std::string& folder, const std::string& away, int files, Timings& timings) {
   app::Form1& main = viewer.MainWindow();
-  std::vector<double> shown, floor;
-  ReadFilterSort(folder);  // the folder's entries in the cache for both
-  for (int i = 0; i < rounds; ++i) {
-    floor.push_back(MillisecondsOf([&] {
-      if (ReadFilterSort(folder) != size_t(files)) throw std::runtime_error("the scan missed files");
-    }));
-    // As Enter on the folder does: the folder list opens it, the file list follows.
-    shown.push_back(MillisecondsOf([&] {
-      viewer.Rt().Dispatch([&] { main.Dir1.SetPath(folder); });
-      viewer.ShowPending();
-    }));
-    if (main.File1.ListCount() != files) throw std::runtime_error("the list missed files");
-    viewer.Rt().Dispatch([&] { main.Dir1.SetPath(away); });
+  timings.floor.push_back(MillisecondsOf([&] {
+    if (ReadFilterSort(folder) != size_t(files)) throw std::runtime_error("the scan missed files");
+  }));
+  timings.shown.push_back(MillisecondsOf([&] {
+    viewer.Rt().Dispatch([&] { main.Dir1.SetPath(folder); });
     viewer.ShowPending();
-  }
-  return {Median(shown), Median(floor)};
+  }));
+  if (main.File1.ListCount() != files) throw std::runtime_error("the list missed files");
+  viewer.Rt().Dispatch([&] { main.Dir1.SetPath(away); });
+  viewer.ShowPending();
 }
 
 }  // namespace
@@ -68,11 +65,29 @@ std::vector<Figure> MeasureHugeFolders(const BenchOptions& options) {
   WriteEmptyPictureFiles(many, large);
   WriteEmptyPictureFiles(some, small);
   QtViewer viewer(scratch.Folder("home"), few);
-  const Timings big = TimeFolder(viewer, many, few, large, options.rounds);
-  const Timings tenth = TimeFolder(viewer, some, few, small, options.rounds);
+  // Both sizes once untimed (the folders' entries in the caches, the list's
+  // first layout), then in turn round by round, the first of each pair
+  // alternating, so that a change in the machine's load falls on both sizes
+  // alike (timed one after the other, the ratio moved with it). The tenth
+  // takes milliseconds, so it takes more rounds than the other figures.
+  Timings big, tenth, untimed;
+  TimeOnce(viewer, many, few, large, untimed);
+  TimeOnce(viewer, some, few, small, untimed);
+  struct Size {
+    const std::string& folder;
+    int files;
+    Timings& timings;
+  };
+  const Size sizes[] = {{many, large, big}, {some, small, tenth}};
+  const int rounds = options.quick ? options.rounds : 3 * options.rounds;
+  for (int i = 0; i < rounds; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const Size& size = sizes[(i + k) % 2];
+      TimeOnce(viewer, size.folder, few, size.files, size.timings);
+    }
   const std::string name = "folder-" + std::to_string(large);
-  return {{name + "-shown", big.shown, "ms", big.floor},
-          {name + "-vs-" + std::to_string(small), big.shown, "ms", tenth.shown}};
+  return {{name + "-shown", Median(big.shown), "ms", Median(big.floor)},
+          {name + "-vs-" + std::to_string(small), Median(big.shown), "ms", Median(tenth.shown)}};
 }
 
 }  // namespace pictavo::bench

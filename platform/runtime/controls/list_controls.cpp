@@ -20,12 +20,6 @@ constexpr int kListBorderPixels = 2;
 // every character of every name while matching and sorting.
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Folded(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded) c = Lower(c);
-  return folded;
-}
-
 // The wildcards of a pattern text, each without its blanks; "*.*" matches all.
 std::vector<std::string> SplitPatterns(const std::string& patterns) {
   std::vector<std::string> parts;
@@ -98,21 +92,57 @@ bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& 
 
 }  // namespace
 
+namespace {
+
+// A name's first 16 bytes folded, as two numbers that order as those bytes
+// do (a name that ends sooner has zeros there, and no name holds a zero).
+struct SortKey {
+  uint64_t high = 0, low = 0;
+  uint32_t index = 0;
+};
+constexpr size_t kKeyBytes = 16;
+
+SortKey KeyOf(const std::string& name, uint32_t index) {
+  SortKey key;
+  key.index = index;
+  for (size_t i = 0; i < kKeyBytes; ++i) {
+    const uint64_t byte = i < name.size() ? static_cast<unsigned char>(Lower(name[i])) : 0u;
+    uint64_t& half = i < 8 ? key.high : key.low;
+    half = half << 8 | byte;
+  }
+  return key;
+}
+
+// Two names whose first 16 bytes fold alike: the rest without regard to
+// case, then byte order.
+bool RestBefore(const std::string& a, const std::string& b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = kKeyBytes; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
 void SortNames(std::vector<std::string>& names) {
-  // Without regard to case, then byte order. Each name is folded once, and
-  // the sort moves indices rather than texts: a folder may hold thousands.
-  std::vector<std::string> keys;
+  // Without regard to case, then byte order. The sort moves small keys that
+  // lie side by side and reads a name only when its first 16 bytes fold as
+  // another's: strings reached all over memory made 100,000 names cost 19
+  // times as much as 10,000 (measured).
+  std::vector<SortKey> keys;
   keys.reserve(names.size());
-  for (const std::string& name : names) keys.push_back(Folded(name));
-  std::vector<uint32_t> order(names.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int byKey = keys[a].compare(keys[b]);
-    return byKey != 0 ? byKey < 0 : names[a] < names[b];
+  for (uint32_t i = 0; i < names.size(); ++i) keys.push_back(KeyOf(names[i], i));
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return RestBefore(names[a.index], names[b.index]);
   });
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
-  for (const uint32_t i : order) sorted.push_back(std::move(names[i]));
+  for (const SortKey& key : keys) sorted.push_back(std::move(names[key.index]));
   names = std::move(sorted);
 }
 
