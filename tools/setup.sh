@@ -8,7 +8,7 @@ set -euo pipefail
 # The program's: to build it (-DBUILD_TESTING=OFF) and to run it.
 program=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n qt6-wayland libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-translations-l10n qt6-wayland libgl-dev libfontconfig-dev libxcb1-dev
   libjpeg62-turbo-dev
   fonts-ipafont-gothic fonts-liberation2
 )

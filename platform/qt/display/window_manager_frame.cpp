@@ -10,13 +10,10 @@
 #include <memory>
 #include <vector>
 
-#ifdef PICTAVO_HAVE_XCB
 #include <xcb/xcb.h>
-#endif
 
 namespace pictavo::qt {
 
-#ifdef PICTAVO_HAVE_XCB
 namespace {
 
 // A window manager answers within a round trip or two; one that never does
@@ -85,11 +82,5 @@ std::optional<QMargins> WindowManagerFrame() {
   } while (waited.elapsed() < kAnswerMilliseconds);
   return std::nullopt;
 }
-
-#else
-
-std::optional<QMargins> WindowManagerFrame() { return std::nullopt; }
-
-#endif
 
 }  // namespace pictavo::qt
