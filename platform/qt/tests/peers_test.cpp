@@ -31,16 +31,7 @@ namespace pictavo::qt {
 namespace {
 
 using testing::QtWorld;
-
-template <typename W>
-W& WidgetOf(Control& control) {
-  auto* peer = dynamic_cast<ControlPeerBase*>(control.Peer());
-  EXPECT_NE(peer, nullptr) << control.Name();
-  auto* widget = dynamic_cast<W*>(&peer->Widget());
-  EXPECT_NE(widget, nullptr) << control.Name();
-  return *widget;
-}
-
+using testing::WidgetOf;
 
 TEST(PeersTest, ControlsSitAtTheirTwipsInPixelsInAClientAreaOfTheDesignSize) {
   QtWorld world;

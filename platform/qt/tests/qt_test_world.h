@@ -3,10 +3,12 @@
 // of its own, and a test window holding one control of each kind.
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/controls/check_box.h"
 #include "platform/runtime/controls/command_button.h"
@@ -110,5 +112,15 @@ struct QtWorld {
   FormSlot<KindsForm> kinds{runtime, "Kinds", [this] { return std::make_unique<KindsForm>(runtime); }};
   FormSlot<CoverForm> cover{runtime, "Cover", [this] { return std::make_unique<CoverForm>(runtime); }};
 };
+
+// The widget a control's peer shows, as the Qt class the test expects.
+template <typename W>
+W& WidgetOf(Control& control) {
+  auto* peer = dynamic_cast<ControlPeerBase*>(control.Peer());
+  EXPECT_NE(peer, nullptr) << control.Name();
+  auto* widget = peer ? dynamic_cast<W*>(&peer->Widget()) : nullptr;
+  EXPECT_NE(widget, nullptr) << control.Name();
+  return *widget;
+}
 
 }  // namespace pictavo::qt::testing

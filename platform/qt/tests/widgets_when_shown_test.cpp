@@ -17,15 +17,7 @@ namespace pictavo::qt {
 namespace {
 
 using testing::QtWorld;
-
-template <typename W>
-W& WidgetOf(Control& control) {
-  auto* peer = dynamic_cast<ControlPeerBase*>(control.Peer());
-  EXPECT_NE(peer, nullptr) << control.Name();
-  auto* widget = peer ? dynamic_cast<W*>(&peer->Widget()) : nullptr;
-  EXPECT_NE(widget, nullptr) << control.Name();
-  return *widget;
-}
+using testing::WidgetOf;
 
 TEST(WidgetsWhenShownTest, AHiddenWindowHasNoWidgetsYet) {
   QtWorld world(true);
