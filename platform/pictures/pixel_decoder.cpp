@@ -120,7 +120,7 @@ struct PixelDecoder::State {
       lock.lock();
       if (phase == Phase::Whole) {
         jobs.remove(job);
-        KeepFileMemory(job->file);
+        KeepFileMemory(*job);
       } else {
         job->regionDone = true;
       }
@@ -129,7 +129,12 @@ struct PixelDecoder::State {
     }
   }
 
-  void KeepFileMemory(QByteArray& file) {
+  // The memory of a file decoded whole, for the next file to be read into;
+  // not while its part on screen is still being decoded from it (a picture
+  // ahead may have both running).
+  void KeepFileMemory(Job& job) {
+    if (job.regionTaken && !job.regionDone) return;
+    QByteArray& file = job.file;
     if (file.isDetached() && file.capacity() <= kSpareFileAtMost && file.capacity() > spareFile.capacity())
       spareFile = std::move(file);
   }
