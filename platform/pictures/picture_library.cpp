@@ -137,6 +137,9 @@ Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<b
   DecodeContext context(&ahead_, &cancelled);
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
 }
+void FilePictureStore::WaitForTurnAhead(const std::atomic<bool>& cancelled) {
+  if (decoder_) decoder_->WaitForShownPart(cancelled);
+}
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);
 }

@@ -75,6 +75,8 @@ class FilePictureStore : public PictureStore {
   // Decodes ahead share one account of memory (the picture limit), so the
   // load the user waits for always has its own share.
   Picture LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) override;
+  // While the part on screen of the picture on show is still being decoded.
+  void WaitForTurnAhead(const std::atomic<bool>& cancelled) override;
   void Save(const Picture& picture, const std::string& path) override;
   Picture LoadFromMemory(const unsigned char* data, size_t size) override;
 

@@ -193,6 +193,13 @@ void PixelDecoder::SetVisibleSize(QSize size) {
   state_->visible = size;
 }
 
+void PixelDecoder::WaitForShownPart(const std::atomic<bool>& cancelled) {
+  std::unique_lock lock(state_->mutex);
+  // Polled too: a picture let go of, or the cancel flag, tells nobody.
+  while (!state_->stopping && !cancelled && state_->ShownPartToCome())
+    state_->changed.wait_for(lock, std::chrono::milliseconds(10));
+}
+
 QByteArray PixelDecoder::TakeSpareFileMemory() {
   std::lock_guard lock(state_->mutex);
   return std::move(state_->spareFile);

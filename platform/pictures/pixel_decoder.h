@@ -9,6 +9,7 @@
 // decoded, and its decode running is called off.
 #include <QByteArray>
 #include <QSize>
+#include <atomic>
 #include <memory>
 
 #include "platform/pictures/pending_pixels.h"
@@ -35,6 +36,9 @@ class PixelDecoder {
   // that no decode ahead starts in between.
   std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize size, bool plain, double pixelRatio = 1.0,
                                         bool shown = false);
+  // Returns once the part on screen of the picture on show is there (or
+  // none is to come), or `cancelled` is set.
+  void WaitForShownPart(const std::atomic<bool>& cancelled);
   // Memory of a file whose pixels are all decoded, for the next file to be
   // read into (empty when there is none): its pages are already there.
   QByteArray TakeSpareFileMemory();

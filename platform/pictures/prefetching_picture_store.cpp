@@ -174,6 +174,14 @@ void PrefetchingPictureStore::Work() {
       changed_.notify_all();
       continue;
     }
+    // The part on screen of the picture on show decodes alone: a file read
+    // ahead beside it slowed it by a tenth (measured). The path stays queued
+    // meanwhile, so a load of it reads it at once rather than waiting here.
+    lock.unlock();
+    inner_.WaitForTurnAhead(abandon_);
+    lock.lock();
+    if (stopping_) return;
+    if (queue_.empty() || !dropped_.empty()) continue;
     const std::string path = queue_.front();
     queue_.pop_front();
     const auto found = slots_.find(path);

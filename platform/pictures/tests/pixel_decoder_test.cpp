@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QThread>
+#include <optional>
 #include <turbojpeg.h>
 
 #include "platform/pictures/decoders.h"
@@ -162,6 +163,26 @@ TEST(PixelDecoder, PicturesReadIntoTheMemoryOfEarlierFilesKeepTheirPixels) {
     shown.emplace_back(picture, ImageOf(LoadPictureFile(path)));
   }
   for (const auto& [picture, expected] : shown) EXPECT_EQ(ImageOf(picture), expected);
+}
+
+TEST(PixelDecoder, ADecodeAheadWaitsUntilThePartOnShowIsThere) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("photo.jpg").toStdString();
+  WriteBytes(path, Photograph(dir, 1600, 1200));
+  const struct {
+    const char* what;
+    bool cancelled, letGo;
+  } cases[] = {{"the picture on show", false, false}, {"called off", true, false}, {"let go of", false, true}};
+  for (const auto& c : cases) {
+    PixelDecoder decoder;
+    decoder.SetVisibleSize({200, 150});
+    FilePictureStore deferred(15.0, 1.0, &decoder);
+    std::optional<Picture> shown = deferred.Load(path);
+    const std::atomic<bool> cancelled{c.cancelled};
+    if (c.letGo) shown.reset();
+    decoder.WaitForShownPart(cancelled);  // returns in every case
+    if (!c.cancelled && !c.letGo) EXPECT_FALSE(PaintableOf(*shown).image.isNull()) << c.what;
+  }
 }
 
 // A progressive JPEG whose header and first scans are good and whose third
