@@ -80,12 +80,22 @@ Difference DifferenceFromWhole(const QImage& part, QPoint placed, const QImage& 
   return found;
 }
 
-TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
+// An 800 x 600 photograph's file and its whole as a load at once decodes it.
+struct Photograph800 {
+  static QImage WholeOf(Bytes bytes) {
+    DecodeContext context;
+    return DecodeJpeg(bytes, context);
+  }
   QTemporaryDir dir;
-  const QByteArray file = Photograph(dir, 800, 600);
-  const Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
-  DecodeContext context;
-  const QImage whole = DecodeJpeg(bytes, context);
+  QByteArray file = Photograph(dir, 800, 600);
+  Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
+  QImage whole = WholeOf(bytes);
+};
+
+TEST(PixelDecoder, ThePartTheScreenShowsComesOutAsTheWholeHasIt) {
+  const Photograph800 photograph;
+  const Bytes& bytes = photograph.bytes;
+  const QImage& whole = photograph.whole;
   const struct { QRect wanted; } cases[] = {{{300, 200, 200, 150}}, {{0, 0, 64, 64}}, {{700, 500, 100, 100}},
                                             {{750, 550, 500, 500}}};
   for (const auto& c : cases) {
@@ -125,11 +135,9 @@ TEST(PixelDecoder, ThePartTheScreenShowsStopsWhereTheWholeWould) {
 }
 
 TEST(PixelDecoder, APartStillHeldIsNeverWrittenOverAndAFreeBufferIsWrittenAgain) {
-  QTemporaryDir dir;
-  const QByteArray file = Photograph(dir, 800, 600);
-  const Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
-  DecodeContext context;
-  const QImage whole = DecodeJpeg(bytes, context);
+  const Photograph800 photograph;
+  const Bytes& bytes = photograph.bytes;
+  const QImage& whole = photograph.whole;
   // Two parts of one size, on whole blocks away from the edges.
   const QRect first(304, 208, 192, 144), second(112, 96, 192, 144);
   QImage buffer;
