@@ -189,7 +189,9 @@ TEST(PixelDecoder, ADecodeAheadWaitsUntilThePartOnShowIsThere) {
     const std::atomic<bool> cancelled{c.cancelled};
     if (c.letGo) shown.reset();
     decoder.WaitForShownPart(cancelled);  // returns in every case
-    if (!c.cancelled && !c.letGo) EXPECT_FALSE(PaintableOf(*shown).image.isNull()) << c.what;
+    if (!c.cancelled && !c.letGo) {
+      EXPECT_FALSE(PaintableOf(*shown).image.isNull()) << c.what;
+    }
   }
 }
 

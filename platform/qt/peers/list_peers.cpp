@@ -57,27 +57,19 @@ void FileListPeer::Update(Aspect aspect) {
   }
 }
 
-int FileListPeer::IndexAt(const QPoint& at) const { return indexAt(at).row(); }
+std::optional<int> FileListPeer::IndexAt(const QPoint& at) const {
+  const int row = indexAt(at).row();
+  return row >= 0 ? std::optional<int>(row) : std::nullopt;
+}
 
 void FileListPeer::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    Mouse().Press(event);
-    return;
-  }
-  const int index = IndexAt(event->position().toPoint());
-  if (index >= 0 && Model()) Context().input.ClickEntry(list_, index);
+  Mouse().PressEntry(event, IndexAt(event->position().toPoint()));
 }
 
 void FileListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void FileListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    Mouse().Press(event);
-    return;
-  }
-  const int index = IndexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && index >= 0 && Model())
-    Context().input.SecondClickEntry(list_, index);
+  Mouse().DoubleClickEntry(event, IndexAt(event->position().toPoint()));
 }
 
 // ---- folders ----
@@ -149,23 +141,13 @@ std::optional<int> DirListPeer::IndexAt(const QPoint& at) const {
 }
 
 void DirListPeer::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    Mouse().Press(event);
-    return;
-  }
-  const std::optional<int> index = IndexAt(event->position().toPoint());
-  if (index && Model()) Context().input.ClickEntry(list_, *index);
+  Mouse().PressEntry(event, IndexAt(event->position().toPoint()));
 }
 
 void DirListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void DirListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    Mouse().Press(event);
-    return;
-  }
-  const std::optional<int> index = IndexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && index && Model()) Context().input.SecondClickEntry(list_, *index);
+  Mouse().DoubleClickEntry(event, IndexAt(event->position().toPoint()));
 }
 
 // ---- drives ----

@@ -46,7 +46,7 @@ class FileListPeer : public QListView, public ControlPeerBase {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  int IndexAt(const QPoint& at) const;
+  std::optional<int> IndexAt(const QPoint& at) const;
   FileListBox& list_;
   FileNamesModel names_;
 };

@@ -81,4 +81,20 @@ bool MouseReport::DoubleClick(QMouseEvent* event) {
   return true;
 }
 
+bool MouseReport::PressEntry(QMouseEvent* event, std::optional<int> entry) {
+  if (event->button() != Qt::LeftButton) return Press(event);
+  Control* const* list = std::get_if<Control*>(&target_);
+  if (!list || !entry) return false;
+  context_.input.ClickEntry(**list, *entry);
+  return true;
+}
+
+bool MouseReport::DoubleClickEntry(QMouseEvent* event, std::optional<int> entry) {
+  if (event->button() != Qt::LeftButton) return Press(event);
+  Control* const* list = std::get_if<Control*>(&target_);
+  if (!list || !entry) return false;
+  context_.input.SecondClickEntry(**list, *entry);
+  return true;
+}
+
 }  // namespace pictavo::qt

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include "platform/qt/peers/peer_context.h"
@@ -38,6 +39,11 @@ class MouseReport : public QObject {
   bool Press(QMouseEvent* event);
   bool Release(QMouseEvent* event);
   bool DoubleClick(QMouseEvent* event);
+  // A list's: the left button clicks the entry under it, and its second
+  // press double-clicks it (nothing off the entries); other buttons press
+  // the list as above.
+  bool PressEntry(QMouseEvent* event, std::optional<int> entry);
+  bool DoubleClickEntry(QMouseEvent* event, std::optional<int> entry);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

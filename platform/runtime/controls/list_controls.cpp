@@ -90,10 +90,6 @@ bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& 
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A name's first 16 bytes folded, as two numbers that order as those bytes
 // do (a name that ends sooner has zeros there, and no name holds a zero).
 struct SortKey {
