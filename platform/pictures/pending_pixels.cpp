@@ -36,17 +36,22 @@ void PendingPixels::Prioritise() const {
   if (prioritise_) prioritise_();
 }
 
+void PendingPixels::ReportOnScreen() const {
+  if (onScreen_) onScreen_();
+}
+
 void PendingPixels::OnChange(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
   listeners_.push_back(std::move(listener));
 }
 
-void PendingPixels::PublishRegion(QImage region, QPoint at) {
+bool PendingPixels::PublishRegion(QImage region, QPoint at) {
   std::unique_lock lock(mutex_);
-  if (complete_ || !failure_.empty()) return;
+  if (complete_ || !failure_.empty()) return false;
   region_ = std::move(region);
   regionAt_ = at;
   Notify(lock);
+  return true;
 }
 
 void PendingPixels::PublishWhole(QImage whole) {

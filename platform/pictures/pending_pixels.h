@@ -34,8 +34,10 @@ class PendingPixels {
   // go before the others.
   // `release` takes the pixels when the picture goes, to give them back off
   // the windows' thread (unmapping 96 MB takes milliseconds); none: here.
-  explicit PendingPixels(std::function<void()> prioritise = {}, std::function<void(QImage)> release = {})
-      : prioritise_(std::move(prioritise)), release_(std::move(release)) {}
+  // `onScreen` is called when a part painted is on the screen.
+  explicit PendingPixels(std::function<void()> prioritise = {}, std::function<void(QImage)> release = {},
+                         std::function<void()> onScreen = {})
+      : prioritise_(std::move(prioritise)), release_(std::move(release)), onScreen_(std::move(onScreen)) {}
   // Nobody holds the picture any more: a decode still running is called off.
   ~PendingPixels();
   PendingPixels(const PendingPixels&) = delete;
@@ -49,12 +51,16 @@ class PendingPixels {
   // True once there is nothing more to come (whole, or broken).
   bool Settled() const;
   void Prioritise() const;
+  // What was painted of the part is on the screen now: work held back so
+  // that the screen could show it may go.
+  void ReportOnScreen() const;
   // Called on a worker thread whenever more pixels may be painted (and when
   // the decode ends); listeners must not block.
   void OnChange(std::function<void()> listener);
 
   // For the decoding side.
-  void PublishRegion(QImage region, QPoint at);
+  // False when the whole came first: the part is not wanted.
+  bool PublishRegion(QImage region, QPoint at);
   void PublishWhole(QImage whole);
   void Fail(std::string why);
 
@@ -62,6 +68,7 @@ class PendingPixels {
   void Notify(std::unique_lock<std::mutex>& lock);
   const std::function<void()> prioritise_;
   const std::function<void(QImage)> release_;
+  const std::function<void()> onScreen_;
   const std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;

@@ -119,6 +119,11 @@ void ShowingSoon(const Picture& picture) {
   if (bits && bits->Pending()) bits->Pending()->Prioritise();
 }
 
+void PaintedOnScreen(const Picture& picture) {
+  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  if (bits && bits->Pending()) bits->Pending()->ReportOnScreen();
+}
+
 void SavePictureFile(const Picture& picture, const std::string& path) {
   const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
   if (picture.IsEmpty() || !bits) Raise(ErrorNumber::InvalidPropertyValue, "no picture to save");

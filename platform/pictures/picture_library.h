@@ -62,6 +62,9 @@ PendingPixels::Paintable PaintableOf(const Picture& picture);
 void WhenPixelsChange(const Picture& picture, std::function<void()> listener);
 // The picture is the one to show: its pixels go before the others'.
 void ShowingSoon(const Picture& picture);
+// What was painted of the picture is on the screen: work held back for it
+// may go (see PixelDecoder).
+void PaintedOnScreen(const Picture& picture);
 
 // Pictures from files are shown pixel for pixel on the device (a photo stays
 // sharp on a scaled screen); the program's own icons, from memory, scale with

@@ -23,6 +23,8 @@ constexpr int kRegionMargin = 16;
 // photograph's file is about 10 MB).
 constexpr qsizetype kSpareFileAtMost = qsizetype(32) << 20;
 
+using Clock = std::chrono::steady_clock;
+
 struct Job {
   std::weak_ptr<PendingPixels> pending;
   std::shared_ptr<const std::atomic<bool>> abandoned;  // the picture is gone: stop
@@ -30,6 +32,8 @@ struct Job {
   QRect region;          // empty: none to decode first
   bool regionTaken = false;
   bool regionDone = false;
+  Clock::time_point regionDoneAt;
+  bool onScreen = false;  // the part is painted, or none will be
   bool wholeTaken = false;
   uint64_t loaded = 0;   // order of loading
   uint64_t shown = 0;    // order of being shown; 0: loaded ahead only
@@ -50,6 +54,7 @@ struct PixelDecoder::State {
   QImage regionBuffer;
   QByteArray spareFile;  // the memory of the last file decoded whole
   QSize visible;
+  std::chrono::milliseconds onScreenWaitAtMost{50};
   uint64_t clock = 0;
   uint64_t lastShown = 0;
   bool stopping = false;
@@ -59,10 +64,20 @@ struct PixelDecoder::State {
   // The picture on show while the part of it on screen is still to come.
   std::shared_ptr<Job> ShownPartToCome() const {
     for (const auto& job : jobs)
-      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->regionDone &&
-          !job->pending.expired())
+      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->pending.expired() &&
+          (!job->regionDone || (!job->onScreen && Clock::now() < job->regionDoneAt + onScreenWaitAtMost)))
         return job;
     return nullptr;
+  }
+
+  // Waits until `ready`, looking again when the wait for a paint runs out.
+  template <typename Ready>
+  void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+    while (!ready()) {
+      const std::shared_ptr<Job> shown = ShownPartToCome();
+      if (shown && shown->regionDone) changed.wait_until(lock, shown->regionDoneAt + onScreenWaitAtMost);
+      else changed.wait(lock);
+    }
   }
 
   // The next job for a phase: the picture shown last, else the one loaded
@@ -102,7 +117,7 @@ struct PixelDecoder::State {
       // Memory is given back once the part on show is there: unmapping a
       // photograph's pixels beside its decode slowed it by a tenth, measured.
       const auto freeing = [&] { return phase == Phase::Whole && !released.empty() && !ShownPartToCome(); };
-      changed.wait(lock, [&] { return stopping || freeing() || (job = Next(phase, shownOnly)); });
+      WaitUntil(lock, [&] { return stopping || freeing() || (job = Next(phase, shownOnly)); });
       if (stopping) return;
       if (freeing()) {
         std::vector<QImage> gone;
@@ -115,7 +130,8 @@ struct PixelDecoder::State {
       (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
       QImage buffer = phase == Phase::Region ? std::move(regionBuffer) : QImage();
       lock.unlock();
-      if (phase == Phase::Region) DecodeRegion(*job, buffer);
+      bool painting = false;  // a part is out for painting
+      if (phase == Phase::Region) painting = DecodeRegion(*job, buffer);
       else DecodeWhole(*job);
       lock.lock();
       if (phase == Phase::Whole) {
@@ -123,6 +139,8 @@ struct PixelDecoder::State {
         KeepFileMemory(*job);
       } else {
         job->regionDone = true;
+        job->regionDoneAt = Clock::now();
+        if (!painting) job->onScreen = true;  // nobody will paint it
       }
       if (!buffer.isNull()) regionBuffer = std::move(buffer);
       changed.notify_all();
@@ -139,14 +157,15 @@ struct PixelDecoder::State {
       spareFile = std::move(file);
   }
 
-  void DecodeRegion(const Job& job, QImage& buffer) const {
-    if (job.pending.expired()) return;
+  // True when the part is out for painting.
+  bool DecodeRegion(const Job& job, QImage& buffer) const {
+    if (job.pending.expired()) return false;
     const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
     const DecodeContext context(nullptr, job.abandoned.get(), &ending);
     JpegRegion region = DecodeJpegRegion(bytes, job.region, buffer, context);
     region.image.setDevicePixelRatio(job.pixelRatio);
-    if (const auto pending = job.pending.lock(); pending && !region.image.isNull())
-      pending->PublishRegion(std::move(region.image), region.at);
+    const auto pending = job.pending.lock();
+    return pending && !region.image.isNull() && pending->PublishRegion(std::move(region.image), region.at);
   }
 
   void DecodeWhole(const Job& job) const {
@@ -163,8 +182,10 @@ struct PixelDecoder::State {
   }
 };
 
-PixelDecoder::PixelDecoder(int wholeWorkers) : state_(std::make_shared<State>()) {
+PixelDecoder::PixelDecoder(int wholeWorkers, std::chrono::milliseconds onScreenWaitAtMost)
+    : state_(std::make_shared<State>()) {
   State& state = *state_;
+  state.onScreenWaitAtMost = onScreenWaitAtMost;
   // Two for the parts on screen: one of them kept for the picture on show,
   // so that it never waits behind a part decoded ahead.
   state.workers.emplace_back([&state] { state.Work(Phase::Region, true); });
@@ -230,7 +251,17 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
     }
     state->changed.notify_all();
   };
-  auto pending = std::make_shared<PendingPixels>(std::move(prioritise), std::move(release));
+  auto onScreen = [weakState, weakJob] {
+    const auto state = weakState.lock();
+    const auto job = weakJob.lock();
+    if (!state || !job) return;
+    {
+      std::lock_guard lock(state->mutex);
+      job->onScreen = true;
+    }
+    state->changed.notify_all();
+  };
+  auto pending = std::make_shared<PendingPixels>(std::move(prioritise), std::move(release), std::move(onScreen));
   std::lock_guard lock(state_->mutex);
   job->pending = pending;
   job->abandoned = pending->Abandoned();

@@ -7,9 +7,16 @@
 // follow in the order they were loaded. A picture nobody holds any more
 // (replaced before it could be painted, dropped by the store) is not
 // decoded, and its decode running is called off.
+//
+// Nothing else runs until that part is on the screen, as its painter
+// reports (`PendingPixels::ReportOnScreen`), or a short while has passed
+// (a window out of sight never paints): work started beside the paint
+// took the processor from the windows' thread and the display server,
+// and put off the picture on the screen by up to 20 ms, measured.
 #include <QByteArray>
 #include <QSize>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "platform/pictures/pending_pixels.h"
@@ -20,7 +27,10 @@ class PixelDecoder {
  public:
   // wholeWorkers: whole pictures decoded at once; each holds its pixels
   // until done, so they count in the memory the viewer takes.
-  explicit PixelDecoder(int wholeWorkers = 1);
+  // onScreenWaitAtMost: how long the work held back for the part on screen
+  // waits for the report that it is painted.
+  explicit PixelDecoder(int wholeWorkers = 1,
+                        std::chrono::milliseconds onScreenWaitAtMost = std::chrono::milliseconds(50));
   // Calls off the whole decodes running (they stop within milliseconds) and
   // waits for them; those not started end as broken.
   ~PixelDecoder();
@@ -36,8 +46,8 @@ class PixelDecoder {
   // that no decode ahead starts in between.
   std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize size, bool plain, double pixelRatio = 1.0,
                                         bool shown = false);
-  // Returns once the part on screen of the picture on show is there (or
-  // none is to come), or `cancelled` is set.
+  // Returns once the part on screen of the picture on show is on the
+  // screen (or none is to come), or `cancelled` is set.
   void WaitForShownPart(const std::atomic<bool>& cancelled);
   // Memory of a file whose pixels are all decoded, for the next file to be
   // read into (empty when there is none): its pages are already there.

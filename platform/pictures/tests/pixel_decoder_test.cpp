@@ -1,12 +1,13 @@
 // JPEG pixels decoded after the load: the load gives kind and size from the
 // header, the pixels that follow are those a load at once gives, the part
 // the screen shows comes out as the whole has it, data that breaks after a
-// good header leaves no whole (a save of it fails), and a picture never
-// waits for ever.
+// good header leaves no whole (a save of it fails), the decodes ahead wait
+// for the part on show to be painted, and a picture never waits for ever.
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QThread>
 #include <optional>
+#include <thread>
 #include <turbojpeg.h>
 
 #include "platform/pictures/decoders.h"
@@ -180,7 +181,9 @@ TEST(PixelDecoder, ADecodeAheadWaitsUntilThePartOnShowIsThere) {
   const struct {
     const char* what;
     bool cancelled, letGo;
-  } cases[] = {{"the picture on show", false, false}, {"called off", true, false}, {"let go of", false, true}};
+  } cases[] = {{"the picture on show, never painted", false, false},
+               {"called off", true, false},
+               {"let go of", false, true}};
   for (const auto& c : cases) {
     PixelDecoder decoder;
     decoder.SetVisibleSize({200, 150});
@@ -216,6 +219,55 @@ QByteArray BrokenAfterTheHeader() {
   EXPECT_GT(scan, 0);
   file[scan + 6] = char(0x33);  // the first component's tables: number 3, never defined
   return file;
+}
+
+// WaitForShownPart on a thread of its own, called off when it goes.
+class ShownPartWaiter {
+ public:
+  explicit ShownPartWaiter(PixelDecoder& decoder)
+      : thread_([this, &decoder] {
+          decoder.WaitForShownPart(cancelled_);
+          returned = true;
+        }) {}
+  ~ShownPartWaiter() {
+    cancelled_ = true;
+    thread_.join();
+  }
+  std::atomic<bool> returned{false};
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::thread thread_;
+};
+
+TEST(PixelDecoder, TheDecodesAheadWaitForThePartOnShowToBePaintedUnlessNoneWillBe) {
+  QTemporaryDir dir;
+  const std::string photo = dir.filePath("photo.jpg").toStdString();
+  WriteBytes(photo, Photograph(dir, 1600, 1200));
+  const std::string broken = dir.filePath("broken.jpg").toStdString();
+  WriteBytes(broken, BrokenAfterTheHeader());
+  {
+    PixelDecoder decoder(1, std::chrono::hours(1));  // nothing ends the wait but the report
+    decoder.SetVisibleSize({100, 80});
+    FilePictureStore deferred(15.0, 1.0, &decoder);
+    const Picture shown = deferred.Load(photo);
+    ASSERT_TRUE(Eventually([&] { return !PaintableOf(shown).image.isNull(); }));
+    ShownPartWaiter ahead(decoder);
+    QThread::msleep(50);
+    EXPECT_FALSE(ahead.returned) << "went on before the part was painted";
+    EXPECT_FALSE(PaintableOf(shown).complete) << "the whole went before the part was painted";
+    PaintedOnScreen(shown);
+    EXPECT_TRUE(Eventually([&] { return ahead.returned.load(); }));
+    EXPECT_FALSE(ImageOf(shown).isNull()) << "the whole follows";
+  }
+  {
+    PixelDecoder decoder(1, std::chrono::hours(1));
+    decoder.SetVisibleSize({100, 80});
+    FilePictureStore deferred(15.0, 1.0, &decoder);
+    const Picture shown = deferred.Load(broken);  // its part breaks: nothing to paint
+    ShownPartWaiter ahead(decoder);
+    EXPECT_TRUE(Eventually([&] { return ahead.returned.load(); }));
+  }
 }
 
 TEST(PixelDecoder, DataBrokenAfterAGoodHeaderLeavesNoWholeAndItsSaveFails) {

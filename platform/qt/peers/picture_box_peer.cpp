@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/qt/display/display_flush.h"
 #include "platform/qt/mapping/color_mapping.h"
 
 namespace pictavo::qt {
@@ -47,8 +48,18 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
     const QRectF target = QRectF(exposed) & placed;
     if (!target.isEmpty())
       painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
+    if (!now.complete) ReportOnScreenAfterFlush(picture);
   }
   if (border > 0) PaintBorder(painter);
+}
+
+void PictureBoxPeer::ReportOnScreenAfterFlush(const Picture& picture) {
+  // Queued: Qt hands the paint to the display once this paint event is
+  // over, and the report lets the decodes held back for it go.
+  QMetaObject::invokeMethod(qApp, [picture] {
+    FlushDisplay();
+    pictures::PaintedOnScreen(picture);
+  }, Qt::QueuedConnection);
 }
 
 void PictureBoxPeer::PaintBorder(QPainter& painter) const {

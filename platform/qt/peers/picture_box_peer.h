@@ -2,7 +2,9 @@
 // A picture box: its background, the sunken 3D border of BorderStyle 1, and
 // the picture at the inner top-left corner. A box may be far larger than the
 // screen (a big picture being scrolled); each paint draws only the part that
-// is exposed, straight from the loaded image.
+// is exposed, straight from the loaded image. A part of a picture painted
+// while the rest is still being decoded is reported once it is on its way to
+// the screen.
 #include <QWidget>
 
 #include "platform/qt/peers/control_peer_base.h"
@@ -24,6 +26,8 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
 
  private:
   void PaintBorder(QPainter& painter) const;
+  // Tells the decoder that the part of a picture painted is on the screen.
+  static void ReportOnScreenAfterFlush(const Picture& picture);
   PictureBox& box_;
   const void* watched_ = nullptr;  // the picture whose decoding repaints this box
 };

@@ -1,13 +1,15 @@
 // A JPEG in a picture box is painted as its pixels come: the load returns
 // with the header's size, the box repaints by itself once the pixels are
 // there, and what it paints is the picture a load at once gives; a file
-// whose data breaks after a good header leaves the background.
+// whose data breaks after a good header leaves the background, and a part
+// painted before the whole is reported on the screen.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/peers/control_peer_base.h"
 #include "platform/qt/tests/qt_test_world.h"
@@ -93,6 +95,38 @@ TEST(PendingPicturePaint, DataBrokenAfterTheHeaderLeavesTheBackgroundAndNoWait) 
   EXPECT_EQ(form.Box.GetPicture().WidthPixels(), 64);
   ASSERT_TRUE(PaintedBeforeDeadline(paints));
   EXPECT_EQ(box.grab().toImage().pixelColor(32, 24), QColor(255, 0, 0));
+}
+
+TEST(PendingPicturePaint, APartPaintedBeforeTheWholeIsReportedOnTheScreen) {
+  testing::QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  form.Box.SetAutoSize(true);
+  const struct {
+    const char* what;
+    bool visible, part;
+    bool reported;
+  } cases[] = {{"a part painted", true, true, true},
+               {"nothing decoded yet", true, false, false},
+               {"a box out of sight", false, true, false}};
+  for (const auto& c : cases) {
+    std::atomic<int> reports{0};
+    auto pending = std::make_shared<pictures::PendingPixels>(std::function<void()>{}, std::function<void(QImage)>{},
+                                                             [&reports] { ++reports; });
+    if (c.part) {
+      QImage part(40, 30, QImage::Format_RGB32);
+      part.fill(Qt::green);
+      pending->PublishRegion(part, QPoint(20, 15));
+    }
+    form.Box.SetVisible(c.visible);
+    form.Box.SetPicture(Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15,
+                                std::make_shared<const pictures::PictureBits>(pending)));
+    const QDeadlineTimer deadline(c.reported ? 10000 : 300);
+    while (reports == 0 && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(reports > 0, c.reported) << c.what;
+    form.Box.SetPicture(Picture());
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
