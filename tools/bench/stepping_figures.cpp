@@ -132,11 +132,18 @@ double RunWithEvents(const std::function<void()>& probe) {
   return longest;
 }
 
+// How often the screen is looked at: a probe that never rests keeps a
+// processor (its own and the display server's) from the program it times,
+// which no reference has to share.
+constexpr auto kLookEvery = std::chrono::microseconds(250);
+
 // Waits (with the events running) until the screen's centre shows `index`;
 // the milliseconds from `from`, or a negative number at the deadline.
 double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from, double deadlineMs = 5000) {
-  while (MillisecondsSince(from) < deadlineMs)
+  while (MillisecondsSince(from) < deadlineMs) {
     if (IndexOfMark(QRgb(screen.Centre()), count) == index) return MillisecondsSince(from);
+    std::this_thread::sleep_for(kLookEvery);
+  }
   return -1;
 }
 
@@ -200,7 +207,11 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   Settle(screen, reached, count, rest);
 
   // Cold: the next photograph changed on disk since it was decoded ahead.
-  std::vector<double> cold;
+  // Its floor is taken in turn with it, round by round, the viewer at rest,
+  // so that the machine's speed of the moment falls on both alike.
+  std::vector<double> cold, coldFloor;
+  QImage floorBuffer;
+  RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer);  // written once
   for (int i = 0; i < options.rounds && reached + 1 < count; ++i) {
     const int next = main.File1.ListIndex() + 1;
     std::filesystem::last_write_time(paths[next], std::filesystem::file_time_type::clock::now());
@@ -209,8 +220,10 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       screen.Press(XScreenProbe::Key::Down);
       cold.push_back(WaitForShown(screen, next, count, pressed));
       std::this_thread::sleep_for(rest);
+      coldFloor.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer));
     });
   }
+  floorBuffer = QImage();
 
   // A human pace: one step every half second, on through the folder.
   std::vector<double> human;
@@ -247,7 +260,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   return {{"held-key-last-painted" + size, lastShown < 0 ? 5000 : lastShown, "ms", regionMs},
           {"held-key-pictures-stepped" + size, double(reached), "presses", double(kHeldPresses)},
           {"held-key-longest-pause" + size, heldPause, "ms", idlePause},
-          {"first-frame-cold" + size, Median(cold), "ms", regionMs},
+          {"first-frame-cold" + size, Median(cold), "ms", Median(coldFloor)},
           {"first-frame-cold-vs-whole" + size, Median(cold), "ms", Median(whole)},
           {"human-pace-key-to-paint" + size, Median(human), "ms", regionMs},
           {"rss-after-steps" + size, after, "MiB", before + onePicture}};
