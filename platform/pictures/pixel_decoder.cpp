@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pictures/background_priority.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_region.h"
 #include "platform/runtime/errors.h"
@@ -188,10 +189,17 @@ PixelDecoder::PixelDecoder(int wholeWorkers, std::chrono::milliseconds onScreenW
   state.onScreenWaitAtMost = onScreenWaitAtMost;
   // Two for the parts on screen: one of them kept for the picture on show,
   // so that it never waits behind a part decoded ahead.
+  // The others work ahead of the user, below the windows' thread.
   state.workers.emplace_back([&state] { state.Work(Phase::Region, true); });
-  state.workers.emplace_back([&state] { state.Work(Phase::Region, false); });
+  state.workers.emplace_back([&state] {
+    LowerThisThreadsPriority();
+    state.Work(Phase::Region, false);
+  });
   for (int i = 0; i < std::max(1, wholeWorkers); ++i)
-    state.workers.emplace_back([&state] { state.Work(Phase::Whole, false); });
+    state.workers.emplace_back([&state] {
+      LowerThisThreadsPriority();
+      state.Work(Phase::Whole, false);
+    });
 }
 
 PixelDecoder::~PixelDecoder() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pictures/background_priority.h"
 #include "platform/pictures/picture_library.h"
 
 namespace pictavo::pictures {
@@ -146,7 +147,11 @@ void PrefetchingPictureStore::StartWorkers() {
   // Started on first need: a run that shows no picture, and the program's
   // start, spend nothing on them.
   if (!workers_.empty()) return;
-  for (int i = 0; i < std::max(1, budget_.workers); ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 0; i < std::max(1, budget_.workers); ++i)
+    workers_.emplace_back([this] {
+      LowerThisThreadsPriority();
+      Work();
+    });
 }
 
 void PrefetchingPictureStore::KeepWithinBytes() {

@@ -6,7 +6,13 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QThread>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <turbojpeg.h>
 
@@ -289,6 +295,37 @@ TEST(PixelDecoder, DataBrokenAfterAGoodHeaderLeavesNoWholeAndItsSaveFails) {
     EXPECT_EQ(error.Code(), 481);
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+}
+
+// The nice value of each of this process's threads.
+std::vector<int> NiceValuesOfThreads() {
+  std::vector<int> values;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 1));  // after the thread's name
+    std::string field;
+    for (int i = 3; i <= 19 && fields >> field; ++i)
+      if (i == 19) values.push_back(std::stoi(field));
+  }
+  return values;
+}
+
+TEST(PixelDecoder, ItsWorkersAheadRunBelowTheThreadThatStartedThem) {
+  const int base = getpriority(PRIO_PROCESS, 0);
+  const int lowered = std::min(19, base + 10);
+  const auto before = NiceValuesOfThreads();
+  PixelDecoder decoder(2);
+  EXPECT_EQ(NiceValuesOfThreads().size(), before.size() + 4);
+  const auto count = [lowered](const std::vector<int>& values) {
+    return std::count(values.begin(), values.end(), lowered);
+  };
+  // Of its four workers, the one for the picture on show keeps the priority;
+  // the others lower theirs as they start.
+  if (lowered != base) {
+    EXPECT_TRUE(Eventually([&] { return count(NiceValuesOfThreads()) - count(before) == 3; }));
+  }
 }
 
 TEST(PixelDecoder, APictureOutlivingItsDecoderNeverWaitsForEver) {
