@@ -16,12 +16,14 @@
 #include <thread>
 
 #include "platform/pictures/jpeg_region.h"
+#include "platform/pictures/picture_library.h"
 #include "platform/runtime/controls/list_controls.h"
 #include "tools/bench/qt_viewer.h"
 #include "tools/bench/resident_memory.h"
 #include "tools/bench/scratch_folder.h"
 #include "tools/bench/x_screen_probe.h"
 #include "ui/file_selection/form1.h"
+#include "ui/viewer/form2.h"
 
 namespace pictavo::bench {
 namespace {
@@ -147,6 +149,30 @@ double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_poin
   return -1;
 }
 
+// The picture the viewer shows, read on the windows' thread, which sets it.
+Picture ShownPicture(QtViewer& viewer) {
+  Picture shown;
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        if (app::Form2* form = viewer.PictureWindow())
+          for (PictureBox* box : {&form->Picture1, &form->Picture3})
+            if (box->Visible()) shown = box->GetPicture();
+      },
+      Qt::BlockingQueuedConnection);
+  return shown;
+}
+
+// Until the whole of `picture` is decoded; the milliseconds from `from`, or
+// a negative number at the deadline.
+double WaitForWhole(const Picture& picture, Clock::time_point from, double deadlineMs = 5000) {
+  while (MillisecondsSince(from) < deadlineMs) {
+    if (pictures::PaintableOf(picture).complete) return MillisecondsSince(from);
+    std::this_thread::sleep_for(kLookEvery);
+  }
+  return -1;
+}
+
 // Until the screen shows `index` and the decodes ahead have had `rest` to end.
 void Settle(XScreenProbe& screen, int index, int count, std::chrono::milliseconds rest) {
   RunWithEvents([&] {
@@ -209,7 +235,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   // Cold: the next photograph changed on disk since it was decoded ahead.
   // Its floor is taken in turn with it, round by round, the viewer at rest,
   // so that the machine's speed of the moment falls on both alike.
-  std::vector<double> cold, coldFloor;
+  std::vector<double> cold, coldFloor, complete;
   QImage floorBuffer;
   RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer);  // written once
   for (int i = 0; i < options.rounds && reached + 1 < count; ++i) {
@@ -219,6 +245,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       const Clock::time_point pressed = Clock::now();
       screen.Press(XScreenProbe::Key::Down);
       cold.push_back(WaitForShown(screen, next, count, pressed));
+      complete.push_back(WaitForWhole(ShownPicture(viewer), pressed));
       std::this_thread::sleep_for(rest);
       coldFloor.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer));
     });
@@ -253,6 +280,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   const double after = ResidentMebibytes();
   const double onePicture = double(pictureSize.width()) * pictureSize.height() * 4 / (1 << 20);
   for (const double ms : cold) if (ms < 0) throw std::runtime_error("a cold step never showed");
+  for (const double ms : complete) if (ms < 0) throw std::runtime_error("a cold picture never came whole");
   for (const double ms : human) if (ms < 0) throw std::runtime_error("a step never showed");
 
   const double regionMs = Median(region);
@@ -262,6 +290,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
           {"held-key-longest-pause" + size, heldPause, "ms", idlePause},
           {"first-frame-cold" + size, Median(cold), "ms", Median(coldFloor)},
           {"first-frame-cold-vs-whole" + size, Median(cold), "ms", Median(whole)},
+          {"cold-whole-complete" + size, Median(complete), "ms", Median(whole)},
           {"human-pace-key-to-paint" + size, Median(human), "ms", regionMs},
           {"rss-after-steps" + size, after, "MiB", before + onePicture}};
 }
