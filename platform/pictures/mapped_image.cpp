@@ -26,11 +26,6 @@ QImage NewMappedImage(int width, int height, QImage::Format format) {
   const size_t length = size_t(bytesPerLine) * size_t(height);
   void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (address == MAP_FAILED) return {};
-  // In pages of 2 MiB where the system allows (Debian's default: when
-  // asked): a photograph's first touch of its 96 MB took 44 ms in pages of
-  // 4 KiB, and its whole was complete 55 ms sooner, measured. A refusal
-  // leaves the small pages.
-  (void)::madvise(address, length, MADV_HUGEPAGE);
   QImage image(static_cast<uchar*>(address), width, height, bytesPerLine, format, Unmap,
                new MappedRegion{address, length});
   if (image.isNull()) ::munmap(address, length);

@@ -2,7 +2,7 @@
 // Pixels of a large picture in memory mapped for it alone: given back to the
 // system the moment the picture goes, whatever the allocator's thresholds,
 // so that a long slideshow holds what it shows and no more. The pages come
-// zero-filled from the system, in huge pages where it allows them.
+// zero-filled from the system.
 #include <QImage>
 
 namespace pictavo::pictures {
