@@ -93,9 +93,21 @@ Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel,
   return Decode(Bytes{data, data ? size : 0}, QByteArray(), twipsPerPixel, pixelRatio, context);
 }
 
+namespace {
+
+const PictureBits* BitsOf(const Picture& picture) { return dynamic_cast<const PictureBits*>(picture.Data().get()); }
+
+// The pixels still being decoded; null for a picture that has all of them.
+PendingPixels* PendingOf(const Picture& picture) {
+  const PictureBits* bits = BitsOf(picture);
+  return bits ? bits->Pending() : nullptr;
+}
+
+}  // namespace
+
 const QImage& ImageOf(const Picture& picture) {
   static const QImage kNone;  // immutable: painted as nothing
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  const PictureBits* bits = BitsOf(picture);
   if (!bits) return kNone;
   try {
     return bits->Image();
@@ -105,27 +117,24 @@ const QImage& ImageOf(const Picture& picture) {
 }
 
 PendingPixels::Paintable PaintableOf(const Picture& picture) {
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  const PictureBits* bits = BitsOf(picture);
   return bits ? bits->Paintable() : PendingPixels::Paintable{{}, {}, true};
 }
 
 void WhenPixelsChange(const Picture& picture, std::function<void()> listener) {
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
-  if (bits && bits->Pending()) bits->Pending()->OnChange(std::move(listener));
+  if (PendingPixels* pending = PendingOf(picture)) pending->OnChange(std::move(listener));
 }
 
 void ShowingSoon(const Picture& picture) {
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
-  if (bits && bits->Pending()) bits->Pending()->Prioritise();
+  if (PendingPixels* pending = PendingOf(picture)) pending->Prioritise();
 }
 
 void PaintedOnScreen(const Picture& picture) {
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
-  if (bits && bits->Pending()) bits->Pending()->ReportOnScreen();
+  if (PendingPixels* pending = PendingOf(picture)) pending->ReportOnScreen();
 }
 
 void SavePictureFile(const Picture& picture, const std::string& path) {
-  const auto* bits = dynamic_cast<const PictureBits*>(picture.Data().get());
+  const PictureBits* bits = BitsOf(picture);
   if (picture.IsEmpty() || !bits) Raise(ErrorNumber::InvalidPropertyValue, "no picture to save");
   if (picture.Type() == PictureType::Bitmap || bits->Original().isEmpty()) {
     ReplaceFile(path, EncodeBmp(bits->Image()));

@@ -239,16 +239,22 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
   auto job = std::make_shared<Job>();
   std::weak_ptr<State> weakState = state_;
   std::weak_ptr<Job> weakJob = job;
-  auto prioritise = [weakState, weakJob] {
-    const auto state = weakState.lock();
-    const auto job = weakJob.lock();
-    if (!state || !job) return;
-    {
-      std::lock_guard lock(state->mutex);
-      job->shown = state->lastShown = ++state->clock;
-    }
-    state->changed.notify_all();
+  // A change of the job under the decoder's lock, then the workers woken;
+  // nothing once the decoder or the job is gone.
+  const auto changeOfJob = [weakState, weakJob](void (*change)(State&, Job&)) {
+    return [weakState, weakJob, change] {
+      const auto state = weakState.lock();
+      const auto job = weakJob.lock();
+      if (!state || !job) return;
+      {
+        std::lock_guard lock(state->mutex);
+        change(*state, *job);
+      }
+      state->changed.notify_all();
+    };
   };
+  auto prioritise = changeOfJob([](State& state, Job& job) { job.shown = state.lastShown = ++state.clock; });
+  auto onScreen = changeOfJob([](State&, Job& job) { job.onScreen = true; });
   auto release = [weakState](QImage pixels) {
     const auto state = weakState.lock();
     if (!state) return;  // the decoder is gone: freed here
@@ -256,16 +262,6 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
       std::lock_guard lock(state->mutex);
       if (state->stopping) return;
       state->released.push_back(std::move(pixels));
-    }
-    state->changed.notify_all();
-  };
-  auto onScreen = [weakState, weakJob] {
-    const auto state = weakState.lock();
-    const auto job = weakJob.lock();
-    if (!state || !job) return;
-    {
-      std::lock_guard lock(state->mutex);
-      job->onScreen = true;
     }
     state->changed.notify_all();
   };

@@ -139,14 +139,21 @@ double RunWithEvents(const std::function<void()>& probe) {
 // which no reference has to share.
 constexpr auto kLookEvery = std::chrono::microseconds(250);
 
-// Waits (with the events running) until the screen's centre shows `index`;
-// the milliseconds from `from`, or a negative number at the deadline.
-double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from, double deadlineMs = 5000) {
-  while (MillisecondsSince(from) < deadlineMs) {
-    if (IndexOfMark(QRgb(screen.Centre()), count) == index) return MillisecondsSince(from);
+// Looks until `seen`; the milliseconds from `from`, or a negative number
+// after five seconds.
+template <typename Seen>
+double MillisecondsUntil(Seen seen, Clock::time_point from) {
+  constexpr double kDeadlineMs = 5000;
+  while (MillisecondsSince(from) < kDeadlineMs) {
+    if (seen()) return MillisecondsSince(from);
     std::this_thread::sleep_for(kLookEvery);
   }
   return -1;
+}
+
+// Waits (with the events running) until the screen's centre shows `index`.
+double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from) {
+  return MillisecondsUntil([&] { return IndexOfMark(QRgb(screen.Centre()), count) == index; }, from);
 }
 
 // The picture the viewer shows, read on the windows' thread, which sets it.
@@ -163,14 +170,9 @@ Picture ShownPicture(QtViewer& viewer) {
   return shown;
 }
 
-// Until the whole of `picture` is decoded; the milliseconds from `from`, or
-// a negative number at the deadline.
-double WaitForWhole(const Picture& picture, Clock::time_point from, double deadlineMs = 5000) {
-  while (MillisecondsSince(from) < deadlineMs) {
-    if (pictures::PaintableOf(picture).complete) return MillisecondsSince(from);
-    std::this_thread::sleep_for(kLookEvery);
-  }
-  return -1;
+// Until the whole of `picture` is decoded.
+double WaitForWhole(const Picture& picture, Clock::time_point from) {
+  return MillisecondsUntil([&] { return pictures::PaintableOf(picture).complete; }, from);
 }
 
 // Until the screen shows `index` and the decodes ahead have had `rest` to end.
