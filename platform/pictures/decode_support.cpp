@@ -41,6 +41,16 @@ bool IsOpaque(const QImage& image) {
   return true;
 }
 
+namespace {
+void LetGo(void* held) { delete static_cast<QImage*>(held); }
+}  // namespace
+
+QImage ViewOf(const QImage& image, QRect part) {
+  auto* held = new QImage(image);  // a reference: the pixels stay where they are
+  auto* first = const_cast<uchar*>(held->constScanLine(part.y())) + part.x() * 4;
+  return QImage(first, part.width(), part.height(), held->bytesPerLine(), held->format(), LetGo, held);
+}
+
 QImage FinishImage(QImage argb) {
   if (IsOpaque(argb)) {
     argb.reinterpretAsFormat(QImage::Format_RGB32);

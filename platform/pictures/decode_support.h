@@ -2,6 +2,7 @@
 // Helpers every decoder shares: bounded little-endian reads, the refusal
 // errors, and new images taken from the decode's memory budget.
 #include <QImage>
+#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,11 @@ inline uint64_t ImageBytes(int64_t width, int64_t height) { return uint64_t(widt
 // bytes taken from `context` first; 7 when they are beyond it or the
 // allocation fails anyway.
 QImage NewImage(int width, int height, QImage::Format format, DecodeContext& context);
+
+// `part` of `image` without a copy: the view holds the image until it goes.
+// Over writable pixels, so that giving the view a device pixel ratio copies
+// nothing; nobody may write through it.
+QImage ViewOf(const QImage& image, QRect part);
 
 // True when no pixel of a 32-bit image has an alpha below 255.
 bool IsOpaque(const QImage& image);

@@ -5,11 +5,14 @@
 // checks the cancel flag at every row, and rows are placed upright as they
 // come, so an EXIF rotation needs no second copy of the picture.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
+#include "platform/pictures/mapped_image.h"
 #include "platform/pictures/jpeg_session.h"
+#include "platform/pictures/jpeg_split.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -43,9 +46,8 @@ QPoint Upright(int orientation, int x, int y, int width, int height) {
 // Copies `count` decoded rows, the first being stored row `y`, to where the
 // orientation puts them. Turned pictures go column by column, so that the
 // strip's pixels of one column land side by side in one row of the image.
-void PlaceStrip(const JSAMPROW* rows, int count, int y, int orientation, int width, int height, QImage& image) {
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
+void PlaceStrip(const JSAMPROW* rows, int count, int y, int orientation, int width, int height, uchar* bits,
+                qsizetype stride) {
   auto put = [&](int x, int i) {
     const QPoint at = Upright(orientation, x, y + i, width, height);
     reinterpret_cast<QRgb*>(bits + stride * at.y())[at.x()] = reinterpret_cast<const QRgb*>(rows[i])[x];
@@ -105,7 +107,7 @@ JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context) {
   return header;
 }
 
-QImage DecodeJpeg(Bytes file, DecodeContext& context) {
+QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) {
   JpegSession session(context);
   if (!OpenJpeg(session, file)) RaiseJpegStop(session);
   jpeg_decompress_struct& info = session.info;
@@ -115,11 +117,29 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   const int orientation = header.orientation;
   const bool turned = header.Turned();
-  QImage image = NewImage(turned ? height : width, turned ? width : height, QImage::Format_RGB32, context);
+  QImage fresh;
+  QImage& image = output.buffer ? *output.buffer : fresh;
+  const QSize upright(turned ? height : width, turned ? width : height);
+  if (image.size() == upright && image.format() == QImage::Format_RGB32 && image.isDetached())
+    context.Take(ImageBytes(upright.width(), upright.height()), "pixels");  // every row is written again
+  else
+    image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
+  image.setDevicePixelRatio(output.pixelRatio);
+  // Taken while nobody else holds the image: written through these, it is
+  // never copied once a band of it is out for painting.
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
   const ScopedTake coefficients(context, CoefficientBytes(info), "JPEG coefficients");
   if (!StartJpeg(session)) RaiseJpegStop(session);
   if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 4)
     RefuseBroken("unexpected JPEG output");
+
+  if (const int split = orientation == 1 && output.splitAt > 0 ? JpegSplitRow(session, output.splitAt) : 0) {
+    DecodeJpegInTwo(session, file, split, image, bits, output);
+    return image;
+  }
+  std::optional<PagesFaultedAhead> faulting;
+  if (output.bandDone) faulting.emplace(image);
 
   // Upright pictures are written in place; the others through a strip of
   // rows, each strip placed where the orientation puts it.
@@ -131,7 +151,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
   while (y < height) {
     const int count = stripRows ? std::min(stripRows, height - y) : 1;
     for (int i = 0; i < count; ++i)
-      rows[size_t(i)] = stripRows ? buffer.data() + size_t(i) * size_t(width) * 4 : image.scanLine(y + i);
+      rows[size_t(i)] = stripRows ? buffer.data() + size_t(i) * size_t(width) * 4 : bits + stride * (y + i);
     int done = 0;
     while (done < count) {
       JDIMENSION got = 0;
@@ -141,8 +161,14 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context) {
     }
     for (int i = 0; i < count; ++i)
       if (cmyk) CmykToRgbInPlace(rows[size_t(i)], width, header.adobe);
-    if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, image);
+    if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, bits, stride);
+    const bool bandNow = y < output.bandRows && y + count >= output.bandRows;
     y += count;
+    if (bandNow && output.bandDone && orientation == 1) {
+      QImage band = ViewOf(image, QRect(0, 0, width, y));
+      band.setDevicePixelRatio(output.pixelRatio);
+      output.bandDone(std::move(band), 0);
+    }
   }
   return image;
 }

@@ -23,17 +23,6 @@ bool StartCropped(JpegSession& session, QRect& crop) {
   return true;
 }
 
-void LetGo(void* buffer) { delete static_cast<QImage*>(buffer); }
-
-// `part` of `image` without a copy: it holds the image until it goes. Over
-// writable pixels, so that giving it a device pixel ratio copies nothing;
-// nobody writes to a part decoded first.
-QImage PartOf(const QImage& image, QRect part) {
-  auto* held = new QImage(image);  // a reference: the pixels stay where they are
-  auto* first = const_cast<uchar*>(held->constScanLine(part.y())) + part.x() * 4;
-  return QImage(first, part.width(), part.height(), held->bytesPerLine(), held->format(), LetGo, held);
-}
-
 }  // namespace
 
 JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, const DecodeContext& context) {
@@ -62,7 +51,7 @@ JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, QImage& buffer, const Deco
   const QRect good = crop.adjusted(crop.left() > 0 ? kEdge : 0, crop.top() > 0 ? kEdge : 0,
                                    crop.right() < picture.right() ? -kEdge : 0,
                                    crop.bottom() < picture.bottom() ? -kEdge : 0);
-  return {PartOf(buffer, good.translated(-crop.topLeft())), good.topLeft()};
+  return {ViewOf(buffer, good.translated(-crop.topLeft())), good.topLeft()};
 }
 
 }  // namespace pictavo::pictures

@@ -70,6 +70,12 @@ bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMEN
   return true;
 }
 
+bool SkipJpegRows(JpegSession& session, JDIMENSION count) {
+  if (setjmp(session.jump)) return false;
+  jpeg_skip_scanlines(&session.info, count);
+  return true;
+}
+
 void RaiseJpegStop(const JpegSession& session) {
   switch (session.stop) {
     case JpegStop::Cancelled: session.context->CheckCancelled(); break;

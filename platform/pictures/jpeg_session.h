@@ -41,6 +41,9 @@ bool StartJpeg(JpegSession& session);
 // jpeg_read_scanlines into `rows`; false on a stop.
 bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMENSION& got);
 
+// jpeg_skip_scanlines: the rows' data is read, nothing written; false on a stop.
+bool SkipJpegRows(JpegSession& session, JDIMENSION count);
+
 // Raises what stopped the session: the cancel, 481 for too many scans or a broken file.
 [[noreturn]] void RaiseJpegStop(const JpegSession& session);
 

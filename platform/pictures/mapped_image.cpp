@@ -1,8 +1,11 @@
 #include "platform/pictures/mapped_image.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace pictavo::pictures {
 namespace {
@@ -18,7 +21,34 @@ void Unmap(void* info) {
   delete region;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+// Pages faulted in a call: small enough that a stop waits at most a millisecond.
+constexpr size_t kFaultChunk = size_t(2) << 20;
+
 }  // namespace
+
+void FaultInPages(const uchar* from, size_t length, const std::atomic<bool>& stop) {
+  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(from) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(from) + length;
+  for (uintptr_t at = begin; at < end && !stop.load(std::memory_order_relaxed); at += kFaultChunk)
+    if (::madvise(reinterpret_cast<void*>(at), std::min<size_t>(kFaultChunk, end - at), MADV_POPULATE_WRITE) != 0)
+      return;
+}
+
+PagesFaultedAhead::PagesFaultedAhead(const QImage& image) {
+  if (image.isNull()) return;
+  thread_ = std::thread([this, from = image.constBits(), length = size_t(image.sizeInBytes())] {
+    FaultInPages(from, length, stop_);
+  });
+}
+
+PagesFaultedAhead::~PagesFaultedAhead() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
 
 QImage NewMappedImage(int width, int height, QImage::Format format) {
   const int depth = QImage::toPixelFormat(format).bitsPerPixel();

@@ -31,14 +31,25 @@ struct Job {
   std::shared_ptr<const std::atomic<bool>> abandoned;  // the picture is gone: stop
   QByteArray file;
   QRect region;          // empty: none to decode first
+  int bandTop = 0, bandRows = 0;  // the rows the screen shows, when there is a region
   bool regionTaken = false;
   bool regionDone = false;
   Clock::time_point regionDoneAt;
   bool onScreen = false;  // the part is painted, or none will be
   bool wholeTaken = false;
+  // The whole decoded in one pass on the worker of the picture on show,
+  // its rows on screen painted as soon as they are there.
+  bool streaming = false;
+  bool streamPainting = false;  // its band is out for painting
+  bool streamed = false;        // decoded whole that way
+  // The stream gives way: another picture is on show and needs the worker,
+  // or the decoder ends.
+  std::atomic<bool> callOff{false};
   uint64_t loaded = 0;   // order of loading
   uint64_t shown = 0;    // order of being shown; 0: loaded ahead only
   double pixelRatio = 1.0;
+  QSize size;          // as stored
+  bool plain = false;  // no rotation, no CMYK
 };
 
 enum class Phase { Region, Whole };
@@ -49,7 +60,13 @@ struct PixelDecoder::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::list<std::shared_ptr<Job>> jobs;
-  std::vector<QImage> released;  // pixels of pictures gone, given back by the whole worker
+  // Pixels of pictures gone, given back by the whole worker; until then a
+  // decode of the same size writes them again (a photograph's first touch
+  // costs a third of its decode, 96 MB 45 ms, measured; under a key held,
+  // each picture's decode is called off by the next, of the same size).
+  // Kept longer, for a decode to come, they put off the steps at a human
+  // pace by 6 ms, measured.
+  std::vector<QImage> released;
   // The last part decoded first, written again once nobody paints it: a
   // warm buffer spares the part's page faults, a tenth of its decode.
   QImage regionBuffer;
@@ -62,13 +79,29 @@ struct PixelDecoder::State {
   std::atomic<bool> ending{false};  // calls off the whole decodes running: the end never waits on a file
   std::vector<std::thread> workers;
 
-  // The picture on show while the part of it on screen is still to come.
+  // The picture on show while the part of it on screen is still to come
+  // (or its whole, decoded in one pass).
   std::shared_ptr<Job> ShownPartToCome() const {
     for (const auto& job : jobs)
-      if (job->shown != 0 && job->shown == lastShown && !job->region.isEmpty() && !job->pending.expired() &&
-          (!job->regionDone || (!job->onScreen && Clock::now() < job->regionDoneAt + onScreenWaitAtMost)))
-        return job;
+      if (PartToCome(*job)) return job;
     return nullptr;
+  }
+  bool PartToCome(const Job& job) const {
+    return job.shown != 0 && job.shown == lastShown && !job.region.isEmpty() && !job.pending.expired() &&
+           (!job.regionDone || Streaming(job) ||
+            (!job.onScreen && Clock::now() < job.regionDoneAt + onScreenWaitAtMost));
+  }
+  // The whole of the picture on show is still being decoded in one pass:
+  // work ahead would take the processor from its rows above the screen.
+  static bool Streaming(const Job& job) { return job.streaming && !job.streamed; }
+
+  // `job` is the picture on show now. Streams of others give way when it
+  // wants their worker.
+  void Show(Job& job) {
+    job.shown = lastShown = ++clock;
+    if (!job.regionTaken)
+      for (const auto& other : jobs)
+        if (other->streaming && other.get() != &job) other->callOff = true;
   }
 
   // Waits until `ready`, looking again when the wait for a paint runs out.
@@ -76,8 +109,10 @@ struct PixelDecoder::State {
   void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
     while (!ready()) {
       const std::shared_ptr<Job> shown = ShownPartToCome();
-      if (shown && shown->regionDone) changed.wait_until(lock, shown->regionDoneAt + onScreenWaitAtMost);
-      else changed.wait(lock);
+      if (shown && shown->regionDone && !Streaming(*shown))
+        changed.wait_until(lock, shown->regionDoneAt + onScreenWaitAtMost);
+      else
+        changed.wait(lock);
     }
   }
 
@@ -88,15 +123,20 @@ struct PixelDecoder::State {
     // nothing else takes a processor from it: not its own whole, nor
     // anything ahead.
     if (const std::shared_ptr<Job> shown = ShownPartToCome())
-      return phase == Phase::Region && !shown->regionTaken ? shown : nullptr;
+      return phase == Phase::Region && shownOnly && !shown->regionTaken ? shown : nullptr;
     std::shared_ptr<Job> best;
     for (auto it = jobs.begin(); it != jobs.end();) {
       const std::shared_ptr<Job>& job = *it;
-      if (job->pending.expired() && !job->wholeTaken) {  // abandoned
+      // Abandoned, or streamed whole and on the screen.
+      if ((job->pending.expired() && !job->wholeTaken) || (job->streamed && !PartToCome(*job))) {
         it = jobs.erase(it);
         continue;
       }
-      const bool open = phase == Phase::Region ? !job->regionTaken && !job->region.isEmpty() : !job->wholeTaken;
+      // The worker of the picture on show decodes its whole too, when
+      // nothing of it has started.
+      const bool open = phase == Phase::Region
+                            ? !job->regionTaken && (!job->region.isEmpty() || (shownOnly && !job->wholeTaken))
+                            : !job->wholeTaken;
       if (open && (!shownOnly || (job->shown != 0 && job->shown == lastShown)) && (!best || Before(*job, *best)))
         best = job;
       ++it;
@@ -128,14 +168,37 @@ struct PixelDecoder::State {
         lock.lock();
         continue;
       }
-      (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
-      QImage buffer = phase == Phase::Region ? std::move(regionBuffer) : QImage();
+      // The picture on show, nothing of it started: its whole in one pass,
+      // the part on screen painted on the way, instead of the part and then
+      // the whole (that came complete 2 to 2.5 times a whole decode after
+      // the key, measured).
+      const bool stream = phase == Phase::Region && shownOnly && !job->wholeTaken;
+      if (stream) job->regionTaken = job->wholeTaken = job->streaming = true;
+      else (phase == Phase::Region ? job->regionTaken : job->wholeTaken) = true;
+      QImage buffer = phase == Phase::Region && !stream ? std::move(regionBuffer)
+                      : job->plain                      ? TakeReleased(job->size)
+                                                        : QImage();
       lock.unlock();
       bool painting = false;  // a part is out for painting
-      if (phase == Phase::Region) painting = DecodeRegion(*job, buffer);
-      else DecodeWhole(*job);
+      bool gaveWay = false;
+      if (stream) gaveWay = !DecodeStream(*job, buffer);
+      else if (phase == Phase::Region) painting = DecodeRegion(*job, buffer);
+      else DecodeWhole(*job, WholeOutput(*job, buffer));
       lock.lock();
-      if (phase == Phase::Whole) {
+      if (gaveWay) {
+        // Left for later, as if never started; a part painted stays.
+        job->wholeTaken = job->streaming = false;
+        job->callOff = false;
+        if (!job->regionDone) job->regionTaken = false;
+      } else if (stream) {
+        if (!job->regionDone) job->regionDoneAt = Clock::now();
+        job->regionDone = true;
+        if (!job->streamPainting) job->onScreen = true;  // nobody will paint a band
+        // Kept while its band is on its way to the screen: until then
+        // nothing else goes, though its whole is there.
+        job->streamed = true;
+        KeepFileMemory(*job);
+      } else if (phase == Phase::Whole) {
         jobs.remove(job);
         KeepFileMemory(*job);
       } else {
@@ -143,7 +206,11 @@ struct PixelDecoder::State {
         job->regionDoneAt = Clock::now();
         if (!painting) job->onScreen = true;  // nobody will paint it
       }
-      if (!buffer.isNull()) regionBuffer = std::move(buffer);
+      if (phase == Phase::Region && !stream) {
+        if (!buffer.isNull()) regionBuffer = std::move(buffer);
+      } else if (buffer.isDetached()) {  // not a picture's: the decode stopped
+        released.push_back(std::move(buffer));
+      }
       changed.notify_all();
     }
   }
@@ -169,17 +236,62 @@ struct PixelDecoder::State {
     return pending && !region.image.isNull() && pending->PublishRegion(std::move(region.image), region.at);
   }
 
-  void DecodeWhole(const Job& job) const {
-    if (job.pending.expired()) return;
+  static JpegOutput WholeOutput(const Job& job, QImage& buffer) {
+    JpegOutput output;
+    output.pixelRatio = job.pixelRatio;
+    output.buffer = &buffer;
+    return output;
+  }
+
+  // Pixels of a picture gone, of `size`, that nobody holds any more.
+  QImage TakeReleased(QSize size) {
+    for (auto it = released.begin(); it != released.end(); ++it)
+      if (it->size() == size && it->format() == QImage::Format_RGB32 && it->isDetached()) {
+        QImage pixels = std::move(*it);
+        released.erase(it);
+        return pixels;
+      }
+    return {};
+  }
+
+  // False when it gave way before the end (`callOff`), to be decoded later.
+  bool DecodeWhole(const Job& job, const JpegOutput& output, const std::atomic<bool>* callOff = nullptr) const {
+    if (job.pending.expired()) return true;
     const Bytes bytes{reinterpret_cast<const uint8_t*>(job.file.constData()), size_t(job.file.size())};
     try {
-      DecodeContext context(nullptr, job.abandoned.get(), &ending);
-      QImage whole = DecodeJpeg(bytes, context);
-      whole.setDevicePixelRatio(job.pixelRatio);
+      DecodeContext context(nullptr, job.abandoned.get(), callOff ? callOff : &ending);
+      QImage whole = DecodeJpeg(bytes, context, output);
       if (const auto pending = job.pending.lock()) pending->PublishWhole(std::move(whole));
     } catch (const RuntimeError& error) {
+      if (callOff && callOff->load() && !ending) return false;
       if (const auto pending = job.pending.lock()) pending->Fail(error.what());
     }
+    return true;
+  }
+
+  // The whole of the picture on show, its band on screen published as a
+  // part on the way; false when it gave way.
+  bool DecodeStream(Job& job, QImage& buffer) {
+    JpegOutput output = WholeOutput(job, buffer);
+    if (!job.region.isEmpty()) {
+      output.bandRows = job.bandRows;
+      output.splitAt = job.bandTop;
+      output.bandDone = [this, &job](QImage band, int top) {
+        const auto pending = job.pending.lock();
+        const bool painting = pending && pending->PublishRegion(std::move(band), QPoint(0, top));
+        std::unique_lock lock(mutex);
+        job.regionDone = true;
+        job.regionDoneAt = Clock::now();
+        job.streamPainting = painting;
+        changed.notify_all();
+        // The rest waits for the band to be on the screen: beside the paint
+        // it took the processor from the windows' thread and the display.
+        changed.wait_until(lock, job.regionDoneAt + onScreenWaitAtMost, [&] {
+          return !painting || job.onScreen || job.callOff || stopping || job.pending.expired();
+        });
+      };
+    }
+    return DecodeWhole(job, output, &job.callOff);
   }
 };
 
@@ -210,6 +322,7 @@ PixelDecoder::~PixelDecoder() {
     left.swap(state_->jobs);
   }
   state_->ending = true;
+  for (const auto& job : left) job->callOff = true;
   state_->changed.notify_all();
   for (std::thread& worker : state_->workers) worker.join();
   // Whoever still holds such a picture must not wait for it for ever.
@@ -253,7 +366,7 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
       state->changed.notify_all();
     };
   };
-  auto prioritise = changeOfJob([](State& state, Job& job) { job.shown = state.lastShown = ++state.clock; });
+  auto prioritise = changeOfJob([](State& state, Job& job) { state.Show(job); });
   auto onScreen = changeOfJob([](State&, Job& job) { job.onScreen = true; });
   auto release = [weakState](QImage pixels) {
     const auto state = weakState.lock();
@@ -271,15 +384,22 @@ std::shared_ptr<PendingPixels> PixelDecoder::Submit(QByteArray file, QSize size,
   job->abandoned = pending->Abandoned();
   job->file = std::move(file);
   job->pixelRatio = pixelRatio;
+  job->size = size;
+  job->plain = plain;
   job->loaded = ++state_->clock;
-  if (shown) job->shown = state_->lastShown = ++state_->clock;
+  if (shown) state_->Show(*job);
   const QSize visible = state_->visible;
   if (plain && !visible.isEmpty()) {
     QRect centre(QPoint(), visible + QSize(2 * kRegionMargin, 2 * kRegionMargin));
     centre.moveCenter(QRect(QPoint(), size).center());
     centre &= QRect(QPoint(), size);
-    if (double(centre.width()) * centre.height() <= kRegionShareAtMost * size.width() * size.height())
+    if (double(centre.width()) * centre.height() <= kRegionShareAtMost * size.width() * size.height()) {
       job->region = centre;
+      QRect onScreen(QPoint(), visible);
+      onScreen.moveCenter(QRect(QPoint(), size).center());
+      job->bandTop = std::max(0, onScreen.top());
+      job->bandRows = std::min(size.height(), onScreen.bottom() + 1);
+    }
   }
   state_->jobs.push_back(job);
   state_->changed.notify_all();

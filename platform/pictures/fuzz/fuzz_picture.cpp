@@ -15,13 +15,19 @@
 
 namespace {
 
-// As the viewer has a photograph: its header at once, then the part on
-// screen (here the middle quarter), then the whole.
+// As the viewer has a photograph: its header at once; ahead, the part on
+// screen (here the middle quarter), then the whole; on show, the whole in
+// two at once from the middle, the band on screen painted on the way.
 void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::DecodeContext& context) {
   using namespace pictavo::pictures;
   const JpegHeader header = ReadJpegHeader(bytes, context);
   DecodeJpegRegion(bytes, QRect(header.width / 4, header.height / 4, header.width / 2 + 1, header.height / 2 + 1));
   DecodeJpeg(bytes, context);
+  JpegOutput onShow;
+  onShow.splitAt = header.height / 2;
+  onShow.bandRows = header.height * 3 / 4;
+  onShow.bandDone = [](QImage band, int) { (void)band.constBits(); };
+  DecodeJpeg(bytes, context, onShow);
 }
 
 void DecodeAsKind(pictavo::pictures::Bytes bytes) {

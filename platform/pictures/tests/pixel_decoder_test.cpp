@@ -28,10 +28,10 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 // A photograph-like JPEG: gradients and fine detail, so that blocks differ.
-QByteArray Photograph(const QTemporaryDir& dir, int w, int h) {
+QByteArray Photograph(const QTemporaryDir& dir, int w, int h, int shade = 0) {
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13 + shade) % 256));
   const QString path = dir.filePath("photo.jpg");
   EXPECT_TRUE(image.save(path, "JPEG", 90));
   return ReadBytes(path.toStdString());
@@ -261,7 +261,7 @@ TEST(PixelDecoder, TheDecodesAheadWaitForThePartOnShowToBePaintedUnlessNoneWillB
     ShownPartWaiter ahead(decoder);
     QThread::msleep(50);
     EXPECT_FALSE(ahead.returned) << "went on before the part was painted";
-    EXPECT_FALSE(PaintableOf(shown).complete) << "the whole went before the part was painted";
+    EXPECT_FALSE(PaintableOf(shown).complete) << "the rest went before the part was painted";
     PaintedOnScreen(shown);
     EXPECT_TRUE(Eventually([&] { return ahead.returned.load(); }));
     EXPECT_FALSE(ImageOf(shown).isNull()) << "the whole follows";
@@ -326,6 +326,25 @@ TEST(PixelDecoder, ItsWorkersAheadRunBelowTheThreadThatStartedThem) {
   if (lowered != base) {
     EXPECT_TRUE(Eventually([&] { return count(NiceValuesOfThreads()) - count(before) == 3; }));
   }
+}
+
+TEST(PixelDecoder, PicturesShownOneAfterAnotherComeOutWholeEachWithItsOwnPixels) {
+  // As under a key held: each is shown before the last one's decode is
+  // done, which gives way to it (into pixels the next one writes again)
+  // and is decoded later.
+  QTemporaryDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(dir.filePath(QString("photo%1.jpg").arg(i)).toStdString());
+    WriteBytes(paths.back(), Photograph(dir, 1600, 1200, 40 * i));
+  }
+  PixelDecoder decoder;
+  decoder.SetVisibleSize({400, 300});
+  FilePictureStore deferred(15.0, 1.0, &decoder);
+  std::vector<Picture> shown;
+  for (const std::string& path : paths) shown.push_back(deferred.Load(path));
+  for (size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(ImageOf(shown[i]), ImageOf(LoadPictureFile(paths[i]))) << paths[i];
 }
 
 TEST(PixelDecoder, APictureOutlivingItsDecoderNeverWaitsForEver) {

@@ -32,6 +32,7 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
   if (picture.Data().get() != watched_) {
     // Pixels still being decoded are painted as they come, on this thread.
     watched_ = picture.Data().get();
+    reported_ = false;
     QPointer<PictureBoxPeer> self(this);
     pictures::WhenPixelsChange(picture, [self] {
       QMetaObject::invokeMethod(qApp, [self] { if (self) self->update(); }, Qt::QueuedConnection);
@@ -48,7 +49,12 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
     const QRectF target = QRectF(exposed) & placed;
     if (!target.isEmpty())
       painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
-    if (!now.complete) ReportOnScreenAfterFlush(picture);
+    // Every part, and the first paint of a picture: its whole may have come
+    // before its part was painted.
+    if (!now.complete || !reported_) {
+      reported_ = true;
+      ReportOnScreenAfterFlush(picture);
+    }
   }
   if (border > 0) PaintBorder(painter);
 }

@@ -30,6 +30,7 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
   static void ReportOnScreenAfterFlush(const Picture& picture);
   PictureBox& box_;
   const void* watched_ = nullptr;  // the picture whose decoding repaints this box
+  bool reported_ = false;  // a paint of the watched picture is reported on the screen
 };
 
 }  // namespace pictavo::qt

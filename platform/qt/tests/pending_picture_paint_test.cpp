@@ -97,18 +97,19 @@ TEST(PendingPicturePaint, DataBrokenAfterTheHeaderLeavesTheBackgroundAndNoWait) 
   EXPECT_EQ(box.grab().toImage().pixelColor(32, 24), QColor(255, 0, 0));
 }
 
-TEST(PendingPicturePaint, APartPaintedBeforeTheWholeIsReportedOnTheScreen) {
+TEST(PendingPicturePaint, APartPaintedOrAWholeFirstPaintedIsReportedOnTheScreen) {
   testing::QtWorld world;
   auto& form = world.kinds();
   form.Show();
   form.Box.SetAutoSize(true);
   const struct {
     const char* what;
-    bool visible, part;
+    bool visible, part, whole;
     bool reported;
-  } cases[] = {{"a part painted", true, true, true},
-               {"nothing decoded yet", true, false, false},
-               {"a box out of sight", false, true, false}};
+  } cases[] = {{"a part painted", true, true, false, true},
+               {"the whole there before its part was painted", true, true, true, true},
+               {"nothing decoded yet", true, false, false, false},
+               {"a box out of sight", false, true, false, false}};
   for (const auto& c : cases) {
     std::atomic<int> reports{0};
     auto pending = std::make_shared<pictures::PendingPixels>(std::function<void()>{}, std::function<void(QImage)>{},
@@ -117,6 +118,11 @@ TEST(PendingPicturePaint, APartPaintedBeforeTheWholeIsReportedOnTheScreen) {
       QImage part(40, 30, QImage::Format_RGB32);
       part.fill(Qt::green);
       pending->PublishRegion(part, QPoint(20, 15));
+    }
+    if (c.whole) {
+      QImage whole(80, 60, QImage::Format_RGB32);
+      whole.fill(Qt::green);
+      pending->PublishWhole(whole);
     }
     form.Box.SetVisible(c.visible);
     form.Box.SetPicture(Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15,
