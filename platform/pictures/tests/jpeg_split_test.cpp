@@ -18,15 +18,7 @@ QByteArray Encoded(int w, int h, int sampling, int flags = 0) {
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 5 + y) % 256, (y * 3) % 256, (x * 7 + y * 13) % 256));
-  tjhandle encoder = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(encoder, image.constBits(), w, int(image.bytesPerLine()), h, TJPF_BGRX, &jpeg, &size,
-                        sampling, 85, flags), 0);
-  QByteArray file(reinterpret_cast<const char*>(jpeg), qsizetype(size));
-  tjFree(jpeg);
-  tjDestroy(encoder);
-  return file;
+  return testing::JpegOf(image, sampling, 85, flags);
 }
 
 Bytes BytesOf(const QByteArray& file) { return {reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())}; }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QDir>
 #include <QTemporaryDir>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <turbojpeg.h>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/samples/sample_pictures.h"
@@ -95,6 +98,20 @@ inline QByteArray SampleBytes(const QTemporaryDir& dir, const std::string& kind,
   const std::string path = dir.filePath(QString::fromStdString("sample." + kind)).toStdString();
   WriteSamplePicture(path, kind, w, h);
   return ReadBytes(path);
+}
+
+// `image` (RGB32) as TurboJPEG writes it: `sampling` a TJSAMP_ value,
+// `flags` its TJFLAG_ values.
+inline QByteArray JpegOf(const QImage& image, int sampling, int quality, int flags = 0) {
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(encoder, image.constBits(), image.width(), int(image.bytesPerLine()), image.height(),
+                        TJPF_BGRX, &jpeg, &size, sampling, quality, flags), 0);
+  QByteArray file(reinterpret_cast<const char*>(jpeg), qsizetype(size));
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  return file;
 }
 
 }  // namespace pictavo::pictures::testing

@@ -212,14 +212,7 @@ QByteArray BrokenAfterTheHeader() {
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) % 256));
-  tjhandle encoder = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(encoder, image.constBits(), w, int(image.bytesPerLine()), h, TJPF_BGRX, &jpeg, &size,
-                        TJSAMP_420, 90, TJFLAG_PROGRESSIVE), 0);
-  QByteArray file(reinterpret_cast<const char*>(jpeg), qsizetype(size));
-  tjFree(jpeg);
-  tjDestroy(encoder);
+  QByteArray file = testing::JpegOf(image, TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
   qsizetype scan = -1;
   for (int i = 0; i < 3; ++i) scan = file.indexOf(QByteArray("\xff\xda", 2), scan + 1);
   EXPECT_GT(scan, 0);
