@@ -22,7 +22,8 @@ struct JpegOutput {
   std::function<void(QImage band, int top)> bandDone;  // the band's first row is the picture's `top`
   // The rows above this one decoded at once with the rest, on a thread of
   // their own (jpeg_split.h), where the file allows; the band then starts
-  // there. 0: from the top, the image's pages faulted in on a thread beside.
+  // there. 0: from the top (with a band, the image's pages faulted in on a
+  // thread beside).
   int splitAt = 0;
   // Decoded into this when nobody else holds it and it has the size (its
   // pages are there already: a photograph's first touch costs a third of
