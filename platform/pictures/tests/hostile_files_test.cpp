@@ -2,8 +2,9 @@
 // 2 MB each, claiming gigapixels, hundreds of empty scans or a metafile
 // that would paint for minutes. Each is presented as a click presents it,
 // through the file store: within 2 s of work and 1 GiB (safety bounds, not
-// speed figures), with a picture or the error the viewer reports. The time
-// is the thread's processor time, so a machine busy with other work does
+// speed figures), with a picture or the error the viewer reports; those
+// JPEGs shown, also decoded as the viewer has them on show. The time
+// is the processor time, so a machine busy with other work does
 // not make a bounded decode look unbounded.
 #include <chrono>
 #include <ctime>
@@ -13,6 +14,7 @@
 
 #include "hostile_files_folder.h"
 #include "picture_test_support.h"
+#include "platform/pictures/pixel_decoder.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -94,6 +96,34 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),
                            for (char& ch : name) if (!std::isalnum(uint8_t(ch))) ch = '_';
                            return name;
                          });
+
+// A photograph on show is decoded whole in one pass on two threads: the
+// hostile JPEGs whose header is good, so shown, stay inside the same
+// bounds, counted over the whole process (both threads of the decode).
+TEST_F(HostileFiles, JpegsOnShowStayInsideTheBounds) {
+  const struct { const char* file; bool whole; } cases[] = {
+      {"jpeg-forged-13000.jpg", true},
+      {"jpeg-progressive-499-scans-8192.jpg", false},  // too many scans: broken after its header
+      {"jpeg-progressive-499-scans-8192-three-components.jpg", false},
+  };
+  for (const auto& c : cases) {
+    PixelDecoder decoder;
+    decoder.SetVisibleSize({1920, 1080});
+    FilePictureStore store(15.0, 1.0, &decoder);
+    const size_t before = ResidentKb("VmRSS");
+    ResetResidentPeak();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    const Picture picture = store.Load(PathOf(c.file));
+    EXPECT_EQ(ImageOf(picture).isNull(), !c.whole) << c.file;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    const double work = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    const double peakMb = double(ResidentKb("VmHWM") - std::min(before, ResidentKb("VmHWM"))) / 1024;
+    std::printf("hostile %s on show: %.2f s of work, peak %.0f MB above the start\n", c.file, work, peakMb);
+    EXPECT_LT(work, 2.0) << c.file;
+    EXPECT_LT(peakMb, 1024.0) << c.file;
+  }
+}
 
 // Playback stops drawing what is too costly and keeps what was drawn: the
 // grid of 3969 excluded rectangles is honoured by the fill that follows it.
