@@ -10,9 +10,9 @@
 
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
-#include "platform/pictures/mapped_image.h"
 #include "platform/pictures/jpeg_session.h"
 #include "platform/pictures/jpeg_split.h"
+#include "platform/pictures/mapped_image.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -120,7 +120,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
   QImage fresh;
   QImage& image = output.buffer ? *output.buffer : fresh;
   const QSize upright(turned ? height : width, turned ? width : height);
-  if (image.size() == upright && image.format() == QImage::Format_RGB32 && image.isDetached())
+  if (WritableAgain(image, upright))
     context.Take(ImageBytes(upright.width(), upright.height()), "pixels");  // every row is written again
   else
     image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
@@ -164,11 +164,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
     if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, bits, stride);
     const bool bandNow = y < output.bandRows && y + count >= output.bandRows;
     y += count;
-    if (bandNow && output.bandDone && orientation == 1) {
-      QImage band = ViewOf(image, QRect(0, 0, width, y));
-      band.setDevicePixelRatio(output.pixelRatio);
-      output.bandDone(std::move(band), 0);
-    }
+    if (bandNow && orientation == 1) GiveBand(output, image, 0, y);
   }
   return image;
 }

@@ -39,8 +39,7 @@ JpegRegion DecodeJpegRegion(Bytes file, QRect wanted, QImage& buffer, const Deco
   if (crop.isEmpty() || !plain || !StartCropped(session, crop)) return {};
   // Only rows the file has: output_width is the cropped width now.
   const QSize size(int(session.info.output_width), crop.height());
-  if (buffer.size() != size || buffer.format() != QImage::Format_RGB32 || !buffer.isDetached())
-    buffer = QImage(size, QImage::Format_RGB32);
+  if (!WritableAgain(buffer, size)) buffer = QImage(size, QImage::Format_RGB32);
   if (buffer.isNull() || buffer.width() != crop.width()) return {};
   for (int y = 0; y < buffer.height(); ++y) {
     JSAMPROW row[1] = {buffer.scanLine(y)};

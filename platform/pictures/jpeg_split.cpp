@@ -33,6 +33,13 @@ bool DecodeTop(JpegSession& session, Bytes file, int split, uchar* bits, qsizety
 
 }  // namespace
 
+void GiveBand(const JpegOutput& output, const QImage& image, int top, int bottom) {
+  if (!output.bandDone) return;
+  QImage band = ViewOf(image, QRect(0, top, image.width(), bottom - top));
+  band.setDevicePixelRatio(output.pixelRatio);
+  output.bandDone(std::move(band), top);
+}
+
 int JpegSplitRow(JpegSession& session, int wanted) {
   jpeg_decompress_struct& info = session.info;
   if (jpeg_has_multiple_scans(&info) || info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
@@ -69,11 +76,7 @@ void DecodeJpegInTwo(JpegSession& session, Bytes file, int split, const QImage& 
   if (!SkipJpegRows(session, JDIMENSION(split))) RaiseJpegStop(session);
   for (int y = split; y < height; ++y) {
     if (!ReadRows(session, bits + stride * y, stride, 1)) RaiseJpegStop(session);
-    if (y + 1 == output.bandRows && output.bandDone) {
-      QImage band = ViewOf(image, QRect(0, split, image.width(), y + 1 - split));
-      band.setDevicePixelRatio(output.pixelRatio);
-      output.bandDone(std::move(band), split);
-    }
+    if (y + 1 == output.bandRows) GiveBand(output, image, split, y + 1);
   }
   beside.join();
   if (!topDone) RaiseJpegStop(top);

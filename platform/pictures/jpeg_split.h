@@ -19,6 +19,10 @@ namespace pictavo::pictures {
 // CMYK needs a pass of its own, and a split must lie inside the picture.
 int JpegSplitRow(JpegSession& session, int wanted);
 
+// Gives `output` its band: the rows of `image` from `top` to `bottom`
+// (excluded), as a view, none copied.
+void GiveBand(const JpegOutput& output, const QImage& image, int top, int bottom);
+
 // Decodes `session`'s rows (its decode started, out as BGRX) into `image`
 // through `bits`, split at `split` (from JpegSplitRow). The band of
 // `output` is the rows from `split` down to its `bandRows`. Raises what

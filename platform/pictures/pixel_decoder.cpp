@@ -37,11 +37,10 @@ struct Job {
   Clock::time_point regionDoneAt;
   bool onScreen = false;  // the part is painted, or none will be
   bool wholeTaken = false;
-  // The whole decoded in one pass on the worker of the picture on show,
-  // its rows on screen painted as soon as they are there.
+  // The whole being decoded in one pass on the worker of the picture on
+  // show, its rows on screen painted as soon as they are there.
   bool streaming = false;
-  bool streamPainting = false;  // its band is out for painting
-  bool streamed = false;        // decoded whole that way
+  bool streamed = false;  // decoded whole that way
   // The stream gives way: another picture is on show and needs the worker,
   // or the decoder ends.
   std::atomic<bool> callOff{false};
@@ -88,12 +87,9 @@ struct PixelDecoder::State {
   }
   bool PartToCome(const Job& job) const {
     return job.shown != 0 && job.shown == lastShown && !job.region.isEmpty() && !job.pending.expired() &&
-           (!job.regionDone || Streaming(job) ||
+           (!job.regionDone || job.streaming ||
             (!job.onScreen && Clock::now() < job.regionDoneAt + onScreenWaitAtMost));
   }
-  // The whole of the picture on show is still being decoded in one pass:
-  // work ahead would take the processor from its rows above the screen.
-  static bool Streaming(const Job& job) { return job.streaming && !job.streamed; }
 
   // `job` is the picture on show now. Streams of others give way when it
   // wants their worker.
@@ -109,7 +105,7 @@ struct PixelDecoder::State {
   void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
     while (!ready()) {
       const std::shared_ptr<Job> shown = ShownPartToCome();
-      if (shown && shown->regionDone && !Streaming(*shown))
+      if (shown && shown->regionDone && !shown->streaming)
         changed.wait_until(lock, shown->regionDoneAt + onScreenWaitAtMost);
       else
         changed.wait(lock);
@@ -191,11 +187,14 @@ struct PixelDecoder::State {
         job->callOff = false;
         if (!job->regionDone) job->regionTaken = false;
       } else if (stream) {
-        if (!job->regionDone) job->regionDoneAt = Clock::now();
+        if (!job->regionDone) {  // no band: nobody will paint one
+          job->regionDoneAt = Clock::now();
+          job->onScreen = true;
+        }
         job->regionDone = true;
-        if (!job->streamPainting) job->onScreen = true;  // nobody will paint a band
         // Kept while its band is on its way to the screen: until then
         // nothing else goes, though its whole is there.
+        job->streaming = false;
         job->streamed = true;
         KeepFileMemory(*job);
       } else if (phase == Phase::Whole) {
@@ -246,7 +245,7 @@ struct PixelDecoder::State {
   // Pixels of a picture gone, of `size`, that nobody holds any more.
   QImage TakeReleased(QSize size) {
     for (auto it = released.begin(); it != released.end(); ++it)
-      if (it->size() == size && it->format() == QImage::Format_RGB32 && it->isDetached()) {
+      if (WritableAgain(*it, size)) {
         QImage pixels = std::move(*it);
         released.erase(it);
         return pixels;
@@ -282,7 +281,7 @@ struct PixelDecoder::State {
         std::unique_lock lock(mutex);
         job.regionDone = true;
         job.regionDoneAt = Clock::now();
-        job.streamPainting = painting;
+        if (!painting) job.onScreen = true;  // nobody will paint it
         changed.notify_all();
         // The rest waits for the band to be on the screen: beside the paint
         // it took the processor from the windows' thread and the display.
