@@ -16,7 +16,7 @@ program=(
 # manager, the benchmark's keys (XTest), the fuzzers, the package's checks.
 tests=(
   libgtest-dev libturbojpeg0-dev
-  xvfb libxtst-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
+  xvfb libxtst-dev libxdamage-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db lintian
 )

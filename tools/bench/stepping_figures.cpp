@@ -9,8 +9,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -134,26 +137,27 @@ double RunWithEvents(const std::function<void()>& probe) {
   return longest;
 }
 
-// How often the screen is looked at: a probe that never rests keeps a
-// processor (its own and the display server's) from the program it times,
-// which no reference has to share.
-constexpr auto kLookEvery = std::chrono::microseconds(250);
-
-// Looks until `seen`; the milliseconds from `from`, or a negative number
-// after five seconds.
-template <typename Seen>
-double MillisecondsUntil(Seen seen, Clock::time_point from) {
+// Looks each time `wait` returns, until `seen`; the milliseconds from
+// `from`, or a negative number after five seconds.
+template <typename Seen, typename Wait>
+double MillisecondsUntil(Seen seen, Wait wait, Clock::time_point from) {
   constexpr double kDeadlineMs = 5000;
   while (MillisecondsSince(from) < kDeadlineMs) {
     if (seen()) return MillisecondsSince(from);
-    std::this_thread::sleep_for(kLookEvery);
+    wait();
   }
   return -1;
 }
 
 // Waits (with the events running) until the screen's centre shows `index`.
+// The screen is looked at when the server reports drawing: a probe looking
+// all the time keeps a processor (its own and the display server's) from
+// the program it times, which no reference has to share. The longest wait
+// only bounds a report lost.
 double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from) {
-  return MillisecondsUntil([&] { return IndexOfMark(QRgb(screen.Centre()), count) == index; }, from);
+  constexpr auto kReportAtMost = std::chrono::milliseconds(20);
+  return MillisecondsUntil([&] { return IndexOfMark(QRgb(screen.Centre()), count) == index; },
+                           [&] { screen.WaitForDrawing(kReportAtMost); }, from);
 }
 
 // The picture the viewer shows, read on the windows' thread, which sets it.
@@ -170,9 +174,26 @@ Picture ShownPicture(QtViewer& viewer) {
   return shown;
 }
 
-// Until the whole of `picture` is decoded.
+// Until the whole of `picture` is decoded, told by the picture as the
+// picture box is.
 double WaitForWhole(const Picture& picture, Clock::time_point from) {
-  return MillisecondsUntil([&] { return pictures::PaintableOf(picture).complete; }, from);
+  struct Told {
+    std::mutex mutex;
+    std::condition_variable changed;
+  };
+  const auto told = std::make_shared<Told>();
+  pictures::WhenPixelsChange(picture, [told] {
+    std::lock_guard lock(told->mutex);
+    told->changed.notify_all();
+  });
+  const auto complete = [&] { return pictures::PaintableOf(picture).complete; };
+  constexpr auto kToldAtMost = std::chrono::milliseconds(20);
+  return MillisecondsUntil(complete,
+                           [&] {
+                             std::unique_lock lock(told->mutex);
+                             told->changed.wait_for(lock, kToldAtMost, complete);
+                           },
+                           from);
 }
 
 // Until the screen shows `index` and the decodes ahead have had `rest` to end.
@@ -201,16 +222,12 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   XScreenProbe screen;
   const QSize screenSize(viewer.Rt().ScreenWidth() / 15, viewer.Rt().ScreenHeight() / 15);
   const QSize pictureSize(options.jpegWidth, options.jpegHeight);
-  QImage warm(pictureSize, QImage::Format_RGB32);
-  warm.fill(0);
   QImage warmRegion;
   RegionDecodeMilliseconds(sample, screenSize, pictureSize, warmRegion);  // its buffer written once
-  std::vector<double> region, whole;
-  for (int i = 0; i < options.rounds; ++i) {
+  std::vector<double> region;
+  for (int i = 0; i < options.rounds; ++i)
     region.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, warmRegion));
-    whole.push_back(WarmWholeDecodeMilliseconds(sample, warm));
-  }
-  warm = warmRegion = QImage();
+  warmRegion = QImage();
   const double before = ResidentMebibytes();
   double idlePause = RunWithEvents([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
 
@@ -235,11 +252,12 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   Settle(screen, reached, count, rest);
 
   // Cold: the next photograph changed on disk since it was decoded ahead.
-  // Its floor is taken in turn with it, round by round, the viewer at rest,
-  // so that the machine's speed of the moment falls on both alike.
-  std::vector<double> cold, coldFloor, complete;
-  QImage floorBuffer;
+  // Its floors are taken in turn with it, round by round, the viewer at
+  // rest, so that the machine's speed of the moment falls on all alike.
+  std::vector<double> cold, coldFloor, complete, whole;
+  QImage floorBuffer, wholeBuffer(pictureSize, QImage::Format_RGB32);
   RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer);  // written once
+  wholeBuffer.fill(0);
   for (int i = 0; i < options.rounds && reached + 1 < count; ++i) {
     const int next = main.File1.ListIndex() + 1;
     std::filesystem::last_write_time(paths[next], std::filesystem::file_time_type::clock::now());
@@ -250,9 +268,10 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       complete.push_back(WaitForWhole(ShownPicture(viewer), pressed));
       std::this_thread::sleep_for(rest);
       coldFloor.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer));
+      whole.push_back(WarmWholeDecodeMilliseconds(sample, wholeBuffer));
     });
   }
-  floorBuffer = QImage();
+  floorBuffer = wholeBuffer = QImage();
 
   // A human pace: one step every half second, on through the folder.
   std::vector<double> human;
