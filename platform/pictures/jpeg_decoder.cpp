@@ -120,10 +120,11 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
   QImage fresh;
   QImage& image = output.buffer ? *output.buffer : fresh;
   const QSize upright(turned ? height : width, turned ? width : height);
-  if (WritableAgain(image, upright))
-    context.Take(ImageBytes(upright.width(), upright.height()), "pixels");  // every row is written again
-  else
+  const bool freshPages = !WritableAgain(image, upright);
+  if (freshPages)
     image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
+  else
+    context.Take(ImageBytes(upright.width(), upright.height()), "pixels");  // every row is written again
   image.setDevicePixelRatio(output.pixelRatio);
   // Taken while nobody else holds the image: written through these, it is
   // never copied once a band of it is out for painting.
@@ -135,7 +136,7 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
     RefuseBroken("unexpected JPEG output");
 
   if (const int split = orientation == 1 && output.splitAt > 0 ? JpegSplitRow(session, output.splitAt) : 0) {
-    DecodeJpegInTwo(session, file, split, image, bits, output);
+    DecodeJpegInTwo(session, file, split, image, bits, freshPages, output);
     return image;
   }
   std::optional<PagesFaultedAhead> faulting;

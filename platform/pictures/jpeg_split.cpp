@@ -1,5 +1,6 @@
 #include "platform/pictures/jpeg_split.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -19,16 +20,36 @@ bool ReadRows(JpegSession& session, uchar* first, qsizetype stride, int count) {
   return true;
 }
 
-// The rows above `split`, from a session of their own; false on a stop,
-// which `session` keeps.
-bool DecodeTop(JpegSession& session, Bytes file, int split, uchar* bits, qsizetype stride,
-               const std::atomic<bool>& stop) {
+// The rows above `split` and those from `handOver` down, from a session of
+// its own that skips the rows between; false on a stop, which `session`
+// keeps.
+bool DecodeAboveAndBelow(JpegSession& session, Bytes file, int split, int handOver, uchar* bits, qsizetype stride,
+                         const std::atomic<bool>& stop) {
   if (!OpenJpeg(session, file)) return false;
   session.info.out_color_space = JCS_EXT_BGRX;
   if (!StartJpeg(session)) return false;
+  const int height = int(session.info.output_height);
   for (int y = 0; y < split && !stop.load(std::memory_order_relaxed); ++y)
     if (!ReadRows(session, bits + stride * y, stride, 1)) return false;
+  if (handOver >= height || stop.load(std::memory_order_relaxed)) return true;
+  if (!SkipJpegRows(session, JDIMENSION(handOver - split))) return false;
+  for (int y = handOver; y < height && !stop.load(std::memory_order_relaxed); ++y)
+    if (!ReadRows(session, bits + stride * y, stride, 1)) return false;
   return true;
+}
+
+// Where the thread beside takes over the rows below the band, so that both
+// end together. Skipping a row of a photograph costs about three quarters
+// of decoding it (the reading of its coded data, which the skip still
+// does): this thread skips `split` rows and writes the band and `d` rows
+// after it; the thread beside writes the rest, skipping the band and those
+// `d`. Equal when d = (4 * below + split - band) / 5. Fresh pages cost the
+// thread beside about half a row's decode each to fault in, which is more
+// than these rows save: it takes none of them then.
+int HandOverRow(int split, int bandEnd, int height, bool freshPages) {
+  const int band = bandEnd - split, below = height - bandEnd;
+  if (freshPages) return height;
+  return bandEnd + std::clamp((4 * below + split - band) / 5, 0, below);
 }
 
 }  // namespace
@@ -48,38 +69,39 @@ int JpegSplitRow(JpegSession& session, int wanted) {
 }
 
 void DecodeJpegInTwo(JpegSession& session, Bytes file, int split, const QImage& image, uchar* bits,
-                     const JpegOutput& output) {
+                     bool freshPages, const JpegOutput& output) {
   const jpeg_decompress_struct& info = session.info;
   const int height = int(info.output_height);
   const qsizetype stride = image.bytesPerLine();
-  // The rows above, beside: below the windows' thread, which paints the
-  // rows from the split as soon as they are there.
-  JpegSession top(*session.context);
+  const int handOver = HandOverRow(split, std::clamp(output.bandRows, split, height), height, freshPages);
+  // The rest, beside: below the windows' thread, which paints the rows from
+  // the split as soon as they are there.
+  JpegSession other(*session.context);
   std::atomic<bool> stop{false};
-  bool topDone = false;
+  bool otherDone = false;
   std::thread beside([&] {
     LowerThisThreadsPriority();
-    FaultInPages(bits + stride * split, size_t(stride) * size_t(height - split), stop);
-    topDone = DecodeTop(top, file, split, bits, stride, stop);
+    FaultInPages(bits + stride * split, size_t(stride) * size_t(handOver - split), stop);
+    otherDone = DecodeAboveAndBelow(other, file, split, handOver, bits, stride, stop);
   });
   struct Joined {
     std::atomic<bool>& stop;
     std::thread& thread;
     ~Joined() {
-      stop = true;  // only on the way out of a stop here: the rows above are wanted otherwise
+      stop = true;  // only on the way out of a stop here: the other rows are wanted otherwise
       if (thread.joinable()) thread.join();
     }
   } joined{stop, beside};
 
   // libjpeg decodes the rows the upsampling of the next one needs, so the
-  // rows after the skip are those of a decode from the top.
+  // rows after a skip are those of a decode from the top.
   if (!SkipJpegRows(session, JDIMENSION(split))) RaiseJpegStop(session);
-  for (int y = split; y < height; ++y) {
+  for (int y = split; y < handOver; ++y) {
     if (!ReadRows(session, bits + stride * y, stride, 1)) RaiseJpegStop(session);
     if (y + 1 == output.bandRows) GiveBand(output, image, split, y + 1);
   }
   beside.join();
-  if (!topDone) RaiseJpegStop(top);
+  if (!otherDone) RaiseJpegStop(other);
 }
 
 }  // namespace pictavo::pictures

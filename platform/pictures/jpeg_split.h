@@ -1,12 +1,13 @@
 #pragma once
 // The rows of a large JPEG decoded in two at once, on two processors. This
-// thread skips to a row and writes the rows from there down; a thread
-// beside it faults in their pages, then writes the rows above. Most of a
+// thread skips to a row and writes the rows from there down to a row of
+// hand-over; a thread beside it faults in their pages, then writes the rows
+// above, skips to the hand-over and writes the rows from there. Most of a
 // photograph's decode is the reading of its coded data, which is serial and
-// which the skip still does, so the split lies as low as the first row
-// wanted soon allows: the rows from there come about as soon as a part
-// decoded alone, and the whole sooner than a decode from the top. The rows
-// are those a decode from the top gives, pixel for pixel.
+// which a skip still does, so the split lies as low as the first row wanted
+// soon allows: the rows from there come about as soon as a part decoded
+// alone, and the whole sooner than a decode from the top. The rows are
+// those a decode from the top gives, pixel for pixel.
 #include <QImage>
 
 #include "platform/pictures/decoders.h"
@@ -24,10 +25,10 @@ int JpegSplitRow(JpegSession& session, int wanted);
 void GiveBand(const JpegOutput& output, const QImage& image, int top, int bottom);
 
 // Decodes `session`'s rows (its decode started, out as BGRX) into `image`
-// through `bits`, split at `split` (from JpegSplitRow). The band of
-// `output` is the rows from `split` down to its `bandRows`. Raises what
-// stopped either half.
+// through `bits`, split at `split` (from JpegSplitRow); `freshPages` when
+// no row of `image` was written before. The band of `output` is the rows
+// from `split` down to its `bandRows`. Raises what stopped either half.
 void DecodeJpegInTwo(JpegSession& session, Bytes file, int split, const QImage& image, uchar* bits,
-                     const JpegOutput& output);
+                     bool freshPages, const JpegOutput& output);
 
 }  // namespace pictavo::pictures

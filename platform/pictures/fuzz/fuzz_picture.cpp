@@ -17,7 +17,8 @@ namespace {
 
 // As the viewer has a photograph: its header at once; ahead, the part on
 // screen (here the middle quarter), then the whole; on show, the whole in
-// two at once from the middle, the band on screen painted on the way.
+// two at once from the middle, the band on screen painted on the way, into
+// fresh pixels and again into those.
 void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::DecodeContext& context) {
   using namespace pictavo::pictures;
   const JpegHeader header = ReadJpegHeader(bytes, context);
@@ -27,6 +28,8 @@ void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::Decode
   onShow.splitAt = header.height / 2;
   onShow.bandRows = header.height * 3 / 4;
   onShow.bandDone = [](QImage band, int) { (void)band.constBits(); };
+  QImage writtenBefore = DecodeJpeg(bytes, context, onShow);
+  onShow.buffer = &writtenBefore;  // written again: the thread beside takes rows below the band too
   DecodeJpeg(bytes, context, onShow);
 }
 

@@ -1,7 +1,9 @@
 // A photograph's whole decoded in two at once: the rows are those of a
-// decode from the top, pixel for pixel, whatever the sampling and wherever
-// the split falls; the band on screen comes from the split down; files it
-// cannot split are decoded from the top; a decode called off stops both.
+// decode from the top, pixel for pixel, whatever the sampling, wherever the
+// split falls and whether the pixels are fresh or written before (the
+// thread beside then takes over rows below the band too); the band on
+// screen comes from the split down; files it cannot split are decoded from
+// the top; a decode called off stops both.
 #include <QImage>
 #include <atomic>
 #include <turbojpeg.h>
@@ -33,12 +35,14 @@ struct Band {
   int top = -1;
 };
 
-QImage InTwo(const QByteArray& file, int splitAt, int bandRows, Band& band) {
+// Into `writtenBefore` when it is given and of the picture's size.
+QImage InTwo(const QByteArray& file, int splitAt, int bandRows, Band& band, QImage* writtenBefore = nullptr) {
   DecodeContext context;
   JpegOutput output;
   output.splitAt = splitAt;
   output.bandRows = bandRows;
   output.bandDone = [&band](QImage image, int top) { band = {image.copy(), top}; };
+  output.buffer = writtenBefore;
   return DecodeJpeg(BytesOf(file), context, output);
 }
 
@@ -65,6 +69,12 @@ TEST(JpegInTwo, GivesTheRowsOfADecodeFromTheTopWithTheBandFromTheSplit) {
 
     EXPECT_EQ(band.top + band.image.height(), c.bandRows) << c.what;
     EXPECT_EQ(band.image, top.copy(0, band.top, c.w, band.image.height())) << c.what;
+
+    QImage writtenBefore(c.w, c.h, QImage::Format_RGB32);
+    writtenBefore.fill(Qt::magenta);  // any row left unwritten shows
+    Band again;
+    EXPECT_EQ(InTwo(file, c.splitAt, c.bandRows, again, &writtenBefore), top) << c.what << ", written before";
+    EXPECT_EQ(again.image, band.image) << c.what << ", written before";
   }
 }
 
