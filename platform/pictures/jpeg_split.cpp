@@ -10,13 +10,19 @@
 namespace pictavo::pictures {
 namespace {
 
-// Reads `count` rows into `first` and the rows after it.
-bool ReadRows(JpegSession& session, uchar* first, qsizetype stride, int count) {
-  for (int i = 0; i < count; ++i) {
-    JSAMPROW row[1] = {first + stride * i};
-    JDIMENSION got = 0;
-    if (!ReadJpegRows(session, row, 1, got) || got != 1) return false;
-  }
+// Reads the next row into `row`.
+bool ReadRow(JpegSession& session, uchar* row) {
+  JSAMPROW rows[1] = {row};
+  JDIMENSION got = 0;
+  return ReadJpegRows(session, rows, 1, got) && got == 1;
+}
+
+// Reads the rows from `from` to `to` (excluded) into their places in
+// `bits`, until a `stop`; false on a stop of the session's.
+bool ReadRowsUntilStop(JpegSession& session, uchar* bits, qsizetype stride, int from, int to,
+                       const std::atomic<bool>& stop) {
+  for (int y = from; y < to && !stop.load(std::memory_order_relaxed); ++y)
+    if (!ReadRow(session, bits + stride * y)) return false;
   return true;
 }
 
@@ -29,13 +35,10 @@ bool DecodeAboveAndBelow(JpegSession& session, Bytes file, int split, int handOv
   session.info.out_color_space = JCS_EXT_BGRX;
   if (!StartJpeg(session)) return false;
   const int height = int(session.info.output_height);
-  for (int y = 0; y < split && !stop.load(std::memory_order_relaxed); ++y)
-    if (!ReadRows(session, bits + stride * y, stride, 1)) return false;
+  if (!ReadRowsUntilStop(session, bits, stride, 0, split, stop)) return false;
   if (handOver >= height || stop.load(std::memory_order_relaxed)) return true;
-  if (!SkipJpegRows(session, JDIMENSION(handOver - split))) return false;
-  for (int y = handOver; y < height && !stop.load(std::memory_order_relaxed); ++y)
-    if (!ReadRows(session, bits + stride * y, stride, 1)) return false;
-  return true;
+  return SkipJpegRows(session, JDIMENSION(handOver - split)) &&
+         ReadRowsUntilStop(session, bits, stride, handOver, height, stop);
 }
 
 // Where the thread beside takes over the rows below the band, so that both
@@ -47,8 +50,8 @@ bool DecodeAboveAndBelow(JpegSession& session, Bytes file, int split, int handOv
 // thread beside about half a row's decode each to fault in, which is more
 // than these rows save: it takes none of them then.
 int HandOverRow(int split, int bandEnd, int height, bool freshPages) {
-  const int band = bandEnd - split, below = height - bandEnd;
   if (freshPages) return height;
+  const int band = bandEnd - split, below = height - bandEnd;
   return bandEnd + std::clamp((4 * below + split - band) / 5, 0, below);
 }
 
@@ -97,7 +100,7 @@ void DecodeJpegInTwo(JpegSession& session, Bytes file, int split, const QImage& 
   // rows after a skip are those of a decode from the top.
   if (!SkipJpegRows(session, JDIMENSION(split))) RaiseJpegStop(session);
   for (int y = split; y < handOver; ++y) {
-    if (!ReadRows(session, bits + stride * y, stride, 1)) RaiseJpegStop(session);
+    if (!ReadRow(session, bits + stride * y)) RaiseJpegStop(session);
     if (y + 1 == output.bandRows) GiveBand(output, image, split, y + 1);
   }
   beside.join();

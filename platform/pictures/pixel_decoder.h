@@ -4,8 +4,9 @@
 // screen shows (its centre, as the viewer opens a large picture), on
 // workers of their own so that it never waits behind a whole decode, then
 // the whole picture. The picture on show, when nothing of it has started,
-// is decoded whole in one pass that paints the part on screen on the way. The picture shown last goes first; pictures loaded ahead
-// follow in the order they were loaded. A picture nobody holds any more
+// is decoded whole in one pass that paints the part on screen on the way.
+// The picture shown last goes first; pictures loaded ahead follow in the
+// order they were loaded. A picture nobody holds any more
 // (replaced before it could be painted, dropped by the store) is not
 // decoded, and its decode running is called off.
 //
