@@ -2,13 +2,15 @@
 // start: the file selection opened on the folder the way the program's own
 // restore sets it, the lists' change events running, then the file selected
 // in the file list, which presents it as a click there does.
+#include "app/open_given.h"
+
 #include <optional>
 
-#include "app/module1.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/file_system.h"
 #include "ui/file_selection/form1.h"
+#include "ui/shared/module1.h"
 
 namespace pictavo::app {
 namespace {
@@ -50,12 +52,12 @@ int IndexOf(const FileListBox& list, const std::string& name) {
 
 }  // namespace
 
-void Module1::OpenGiven(const std::vector<std::string>& paths) {
-  if (paths.empty() || Rt().Ended()) return;
+void OpenGiven(Module1& shared, const std::vector<std::string>& paths) {
+  if (paths.empty() || shared.Rt().Ended()) return;
   // Several files: the first is presented, and its folder is the list.
   const std::string& path = paths.front();
-  FileSystem& files = Rt().Files();
-  Form1& form1 = GetForm1();
+  FileSystem& files = shared.Rt().Files();
+  Form1& form1 = shared.GetForm1();
   // In the order the restore sets them: the drive list follows the folder.
   const auto openFolder = [&](const std::string& folder) {
     form1.Dir1.SetPath(folder);
@@ -64,7 +66,7 @@ void Module1::OpenGiven(const std::vector<std::string>& paths) {
   };
   // A folder, or a failure, is shown in the file selection, not behind the viewer.
   const auto openInFileSelection = [&](const std::string& folder) {
-    if (form1.InViewerMode()) ReturnToFileSelection();
+    if (form1.InViewerMode()) shared.ReturnToFileSelection();
     openFolder(folder);
   };
   const std::string name = NameOf(path);
@@ -76,20 +78,20 @@ void Module1::OpenGiven(const std::vector<std::string>& paths) {
     const std::optional<std::string> folder = FolderAt(files, ParentOf(path));
     if (!folder) {
       openInFileSelection(NearestFolder(files, ParentOf(path)));
-      Rt().MsgBox(name + "が見つかりません。", kExclamation);
+      shared.Rt().MsgBox(name + "が見つかりません。", kExclamation);
       return;
     }
     openFolder(*folder);
     const FileAccess access = files.AccessOf(path);
     const int index = IndexOf(form1.File1, name);
     if (access != FileAccess::Readable || index < 0) {
-      if (form1.InViewerMode()) ReturnToFileSelection();
+      if (form1.InViewerMode()) shared.ReturnToFileSelection();
       if (access == FileAccess::Missing)
-        Rt().MsgBox(name + "が見つかりません。", kExclamation);
+        shared.Rt().MsgBox(name + "が見つかりません。", kExclamation);
       else if (index < 0)  // not one of the kinds the list shows (or hidden, or no plain file)
-        Rt().MsgBox("サポート対象外のファイル形式です。", kExclamation);
+        shared.Rt().MsgBox("サポート対象外のファイル形式です。", kExclamation);
       else  // the message a click on it gives, without an empty viewer behind it
-        Rt().ShowUnexpectedError(static_cast<int>(ErrorNumber::PermissionDenied));
+        shared.Rt().ShowUnexpectedError(static_cast<int>(ErrorNumber::PermissionDenied));
       return;
     }
     // As a click there: the list takes the focus, then the entry is clicked
@@ -98,10 +100,10 @@ void Module1::OpenGiven(const std::vector<std::string>& paths) {
     form1.File1.ClickEntry(index);
   } catch (const RuntimeError& error) {
     switch (error.Number()) {
-      case ErrorNumber::DeviceUnavailable: Rt().MsgBox("ドライブが準備出来ていません！", kExclamation); break;
+      case ErrorNumber::DeviceUnavailable: shared.Rt().MsgBox("ドライブが準備出来ていません！", kExclamation); break;
       case ErrorNumber::PathNotFound:
-      case ErrorNumber::FileNotFound: Rt().MsgBox(name + "が見つかりません。", kExclamation); break;
-      default: Rt().ShowUnexpectedError(error.Code());
+      case ErrorNumber::FileNotFound: shared.Rt().MsgBox(name + "が見つかりません。", kExclamation); break;
+      default: shared.Rt().ShowUnexpectedError(error.Code());
     }
   }
 }

@@ -1,7 +1,8 @@
 #include "app/program.h"
 
-#include "app/module1.h"
+#include "app/open_given.h"
 #include "ui/file_selection/form1.h"
+#include "ui/shared/module1.h"
 
 namespace pictavo::app {
 
@@ -11,7 +12,7 @@ Program::~Program() = default;
 
 void Program::Main() { module_->Main(); }
 
-void Program::Open(const std::vector<std::string>& paths) { module_->OpenGiven(paths); }
+void Program::Open(const std::vector<std::string>& paths) { OpenGiven(*module_, paths); }
 
 Module1& Program::Shared() { return *module_; }
 

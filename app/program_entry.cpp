@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "app/program.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/runtime.h"

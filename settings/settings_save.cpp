@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/settings_store.h"

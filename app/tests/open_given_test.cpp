@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/open_given.h"
 #include "ui/tests/program_world.h"
 
 namespace pictavo::app::testing {
@@ -17,7 +18,7 @@ namespace {
 void Open(ProgramWorld& world, const std::vector<std::string>& relative) {
   std::vector<std::string> paths;
   for (const std::string& path : relative) paths.push_back(world.Path(path));
-  world.Rt().Dispatch([&] { world.M().OpenGiven(paths); });
+  world.Rt().Dispatch([&] { OpenGiven(world.M(), paths); });
 }
 
 std::vector<std::string> MessageTexts(const ProgramWorld& world) {

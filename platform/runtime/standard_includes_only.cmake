@@ -7,6 +7,7 @@
 # anything with a dot or a slash is not.
 #   -DFOLDERS=a|b   the folders checked       -DWHAT=...  what they are, for the message
 #   -DTESTS_ANY=ON  tests may include anything
+#   -DREFUSED=app/  no file, tests included, includes a header of that folder
 string(REPLACE "|" ";" folders "${FOLDERS}")
 set(sources "")
 foreach(folder IN LISTS folders)
@@ -15,6 +16,12 @@ foreach(folder IN LISTS folders)
 endforeach()
 set(faults "")
 foreach(source IN LISTS sources)
+  if(REFUSED)
+    file(STRINGS ${source} upward REGEX "^[ \t]*#[ \t]*include[ \t]*\"${REFUSED}")
+    foreach(line IN LISTS upward)
+      string(APPEND faults "\n  ${source}: ${line} (a layer above)")
+    endforeach()
+  endif()
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[^<]*<([^>]*)>.*$" "\\1" header "${line}")
@@ -28,7 +35,10 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "${WHAT} includes only the C++ standard library; "
+  if(REFUSED)
+    set(beyond " and nothing of ${REFUSED}")
+  endif()
+  message(FATAL_ERROR "${WHAT} includes only the C++ standard library${beyond}; "
                       "move what needs these headers to a platform part of its own:${faults}")
 endif()
 file(TOUCH ${STAMP})

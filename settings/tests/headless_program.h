@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/module1.h"
-#include "app/program.h"
+#include "ui/shared/module1.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/runtime.h"
@@ -70,16 +69,16 @@ inline std::string MakeRoot() {
 class ProgramOver {
  public:
   ProgramOver(const std::string& root, SettingsStore& store)
-      : backend(root + "/app", pictures, store), runtime(backend), input(runtime), program(runtime) {
+      : backend(root + "/app", pictures, store), runtime(backend), input(runtime), shared(runtime) {
     backend.AddVolume(root + "/");
     backend.AttachRuntime(&runtime);
   }
 
   void Start() {
-    runtime.Dispatch([this] { program.Main(); });
+    runtime.Dispatch([this] { shared.Main(); });
   }
   void Exit() { input.ChooseMenu(Shared().GetForm1().MnuExit); }
-  Module1& Shared() { return program.Shared(); }
+  Module1& Shared() { return shared; }
   Form1& Form1Window() { return *Shared().Form1Slot().Loaded(); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
@@ -91,7 +90,7 @@ class ProgramOver {
   HeadlessBackend backend;
   Runtime runtime;
   UserInput input;
-  Program program;
+  Module1 shared;
 };
 
 // A fresh root, removed at the end, and the store in memory; made before the

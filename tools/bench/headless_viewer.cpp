@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "ui/file_selection/form1.h"
 
 namespace pictavo::bench {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/prefetching_picture_store.h"
 #include "platform/runtime/keys.h"

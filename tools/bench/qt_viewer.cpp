@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <fstream>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"
 

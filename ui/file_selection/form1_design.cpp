@@ -1,6 +1,6 @@
 // The design of the file selection window, as its design table gives it.
-#include "app/module1.h"
-#include "app/resources.h"
+#include "ui/shared/module1.h"
+#include "ui/shared/resources.h"
 #include "ui/file_selection/form1.h"
 #include "ui/place.h"
 

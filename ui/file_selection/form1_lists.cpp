@@ -1,7 +1,7 @@
 // The drive, folder and file lists of the main window.
 #include <optional>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/file_system.h"

@@ -1,5 +1,5 @@
 // The colour, help and about commands of the main window.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/file_system.h"
 #include "ui/file_selection/form1.h"

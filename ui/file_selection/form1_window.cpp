@@ -1,5 +1,5 @@
 // The main window's load and unload, and the Exit command.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "settings/settings_restore.h"
 #include "settings/settings_save.h"
 #include "ui/file_selection/form1.h"

@@ -1,6 +1,6 @@
 // The about box's OK button. The close box unloads the box as well, by the
 // run time's default.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "ui/file_selection/form3.h"
 
 namespace pictavo::app {

@@ -1,7 +1,7 @@
 // The slideshow's Start button and timer, and the interval command. The show
 // never loads a picture itself: it selects entries of the file list, and the
 // list's click handler presents them.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/conversions.h"
 #include "ui/file_selection/form1.h"
 #include "ui/slideshow/form4.h"

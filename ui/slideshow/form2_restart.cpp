@@ -1,6 +1,6 @@
 // Pause and resume of a running slideshow. The item's caption is the only
 // record of which of the two it offers.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"
 

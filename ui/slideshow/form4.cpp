@@ -1,6 +1,6 @@
 // The interval settings dialog's handlers. The slider and the endless box
 // take effect at once; a typed interval waits for OK.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/conversions.h"
 #include "ui/slideshow/form4.h"
 

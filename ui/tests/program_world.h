@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/module1.h"
-#include "app/program.h"
+#include "ui/shared/module1.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/runtime.h"
@@ -55,7 +54,7 @@ class ProgramWorld {
   // picture library, say); it must outlive the world.
   explicit ProgramWorld(PictureStore* pictures = nullptr)
       : root_(MakeRoot()), backend_(root_ + "/app", pictures ? *pictures : pictures_, settings_), runtime_(backend_),
-                   input_(runtime_), program_(runtime_) {
+                   input_(runtime_), shared_(runtime_) {
     backend_.AddVolume(root_);
     backend_.AttachRuntime(&runtime_);
   }
@@ -70,9 +69,9 @@ class ProgramWorld {
     WriteText(relative, "picture " + std::to_string(w) + " " + std::to_string(h));
   }
 
-  void Start() { runtime_.Dispatch([this] { program_.Main(); }); }
+  void Start() { runtime_.Dispatch([this] { shared_.Main(); }); }
 
-  Module1& M() { return program_.Shared(); }
+  Module1& M() { return shared_; }
   Form1& F1() { return *M().Form1Slot().Loaded(); }
   Form2* F2() { return M().Form2Slot().Loaded(); }
   HeadlessBackend& Backend() { return backend_; }
@@ -94,7 +93,7 @@ class ProgramWorld {
   HeadlessBackend backend_;
   Runtime runtime_;
   UserInput input_;
-  Program program_;
+  Module1 shared_;
 };
 
 }  // namespace pictavo::app::testing

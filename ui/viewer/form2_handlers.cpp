@@ -1,5 +1,5 @@
 // The viewer window's handlers: keys, mouse, scrolling and the pop-up menu.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/conversions.h"
 #include "ui/file_selection/form1.h"

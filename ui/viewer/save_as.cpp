@@ -1,7 +1,7 @@
 // Save as bitmap: the shown picture written under a name from the save dialog.
 #include <string>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/error_trap.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"

@@ -1,7 +1,7 @@
 // ShowPicture and ReturnToFileSelection: into the viewer and back.
 #include <vector>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/error_trap.h"

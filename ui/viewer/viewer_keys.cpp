@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/keys.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"

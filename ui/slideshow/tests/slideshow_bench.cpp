@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/module1.h"
-#include "app/program.h"
+#include "ui/shared/module1.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/samples/sample_pictures.h"
@@ -75,9 +74,9 @@ int main(int argc, char** argv) {
   pictavo::Runtime runtime(backend);
   backend.AttachRuntime(&runtime);
   pictavo::UserInput input(runtime);
-  pictavo::app::Program program(runtime);
-  runtime.Dispatch([&] { program.Main(); });
-  pictavo::app::Form1& form1 = program.Shared().GetForm1();
+  pictavo::app::Module1 shared(runtime);
+  runtime.Dispatch([&] { shared.Main(); });
+  pictavo::app::Form1& form1 = shared.GetForm1();
 
   std::vector<double> times;
   bool onTime = true;

@@ -1,5 +1,5 @@
 // Main: the program's start.
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 #include "platform/runtime/backend.h"
 #include "ui/file_selection/form1.h"
 #include "ui/viewer/form2.h"

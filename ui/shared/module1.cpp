@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "ui/shared/module1.h"
 
 #include "ui/file_selection/form1.h"
 #include "ui/file_selection/form3.h"

@@ -4,7 +4,6 @@
 // ReturnToFileSelection.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/controls/picture_box.h"
 #include "platform/runtime/form_slot.h"
@@ -33,9 +32,6 @@ class Module1 {
   FormSlot<Form2>& Form2Slot() { return form2_; }
 
   void Main();
-  // The pictures or folders named at the start or by a later start: the
-  // first one's folder opened, and a file presented (app/open_given.cpp).
-  void OpenGiven(const std::vector<std::string>& paths);
   void ShowPicture();
   void ReturnToFileSelection();
 

@@ -1,6 +1,6 @@
-#include "app/resources.h"
+#include "ui/shared/resources.h"
 
-#include "app/resource_data.h"
+#include "ui/shared/resource_data.h"
 #include "platform/runtime/runtime.h"
 
 namespace pictavo::app {
