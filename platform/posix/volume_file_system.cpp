@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/runtime/errors.h"
+#include "platform/posix/mount_table.h"
 #include "platform/posix/volume_errors.h"
 
 namespace pictavo {
@@ -32,6 +31,52 @@ bool OnVolume(const std::string& path, const std::string& root) {
   if (IsVolumeUnavailable(error)) Raise(ErrorNumber::DeviceUnavailable);
   if (error == EACCES || error == EPERM) Raise(ErrorNumber::PathFileAccess);
   Raise(ErrorNumber::PathNotFound);
+}
+
+// A stat as a value: it may be made on another thread.
+struct StatResult {
+  int error = 0;  // 0: info holds the answer
+  struct stat info {};
+  bool IsFolder() const { return error == 0 && S_ISDIR(info.st_mode); }
+};
+
+StatResult StatOf(const std::string& path) {
+  StatResult result;
+  if (::stat(path.c_str(), &result.info) != 0) result.error = errno;
+  return result;
+}
+
+struct Listing {
+  int error = 0;
+  std::vector<std::string> names;
+};
+
+Listing ListNames(const std::string& folder, bool folders) {
+  Listing listing;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) {
+    listing.error = errno;
+    return listing;
+  }
+  const int dirFd = ::dirfd(dir.get());
+  // A read that fails part way (the device gone) ends the entries as the
+  // folder's end does; only errno tells the two apart.
+  const dirent* entry = nullptr;
+  for (errno = 0; (entry = ::readdir(dir.get())) != nullptr; errno = 0) {
+    const char* name = entry->d_name;
+    if (name[0] == '.') continue;  // hidden entries, "." and ".."
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat info {};
+      if (::fstatat(dirFd, name, &info, 0) != 0) continue;  // a dangling link
+      isFolder = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    if (folders ? isFolder : isFile) listing.names.emplace_back(name);
+  }
+  listing.error = errno;
+  return listing;
 }
 
 }  // namespace
@@ -84,8 +129,8 @@ bool VolumeFileSystem::IsReady(const Volume& volume) {
   if (notReady_.count(volume.root)) return false;
   Volumes();
   if (!mounted_.count(volume.root)) return false;
-  struct stat info {};
-  return ::stat(volume.root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const std::string root = volume.root;
+  return calls_.Run(root, [root] { return StatOf(root); }).IsFolder();
 }
 
 Volume VolumeFileSystem::CurrentDrive() {
@@ -114,9 +159,9 @@ std::string VolumeFileSystem::ResolveFolder(const std::string& path) {
   if (path.empty()) Raise(ErrorNumber::PathNotFound);
   const std::string normal = NormalizePath(path);
   const Volume volume = RequireReadyVolume(normal);
-  struct stat info {};
-  if (::stat(normal.c_str(), &info) != 0) RaiseForErrno(errno);
-  if (!S_ISDIR(info.st_mode)) Raise(ErrorNumber::PathNotFound);
+  const StatResult found = calls_.Run(normal, [normal] { return StatOf(normal); });
+  if (found.error != 0) RaiseForErrno(found.error);
+  if (!found.IsFolder()) Raise(ErrorNumber::PathNotFound);
   return FolderOnVolume(normal, volume);
 }
 
@@ -125,7 +170,9 @@ void VolumeFileSystem::ChangeDirectory(const std::string& folder) {
   const Volume volume = RequireReadyVolume(resolved);
   EnsureStarted();
   currentFolders_[volume.root] = resolved;
-  if (changeProcessFolder_ && ::chdir(resolved.c_str()) != 0) RaiseForErrno(errno);
+  if (!changeProcessFolder_) return;
+  const int error = calls_.Run(resolved, [resolved] { return ::chdir(resolved.c_str()) == 0 ? 0 : errno; });
+  if (error != 0) RaiseForErrno(error);
 }
 
 void VolumeFileSystem::SetNotReady(const std::string& root, bool notReady) {
@@ -146,35 +193,18 @@ std::vector<std::string> VolumeFileSystem::Files(const std::string& folder) {
 
 FileAccess VolumeFileSystem::AccessOf(const std::string& path) {
   RequireReadyVolume(path);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return FileAccess::Missing;
-  return ::access(path.c_str(), R_OK) == 0 ? FileAccess::Readable : FileAccess::Unreadable;
+  return calls_.Run(path, [path] {
+    const StatResult found = StatOf(path);
+    if (found.error != 0 || found.IsFolder()) return FileAccess::Missing;
+    return ::access(path.c_str(), R_OK) == 0 ? FileAccess::Readable : FileAccess::Unreadable;
+  });
 }
 
 std::vector<std::string> VolumeFileSystem::ListFolder(const std::string& folder, bool folders) {
   RequireReadyVolume(folder);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) RaiseForErrno(errno);
-  std::vector<std::string> names;
-  const int dirFd = ::dirfd(dir.get());
-  // A read that fails part way (the device gone) ends the entries as the
-  // folder's end does; only errno tells the two apart.
-  const dirent* entry = nullptr;
-  for (errno = 0; (entry = ::readdir(dir.get())) != nullptr; errno = 0) {
-    const char* name = entry->d_name;
-    if (name[0] == '.') continue;  // hidden entries, "." and ".."
-    bool isFolder = entry->d_type == DT_DIR;
-    bool isFile = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      struct stat info {};
-      if (::fstatat(dirFd, name, &info, 0) != 0) continue;  // a dangling link
-      isFolder = S_ISDIR(info.st_mode);
-      isFile = S_ISREG(info.st_mode);
-    }
-    if (folders ? isFolder : isFile) names.emplace_back(name);
-  }
-  if (errno != 0) RaiseForErrno(errno);
-  return names;
+  Listing listing = calls_.Run(folder, [folder, folders] { return ListNames(folder, folders); });
+  if (listing.error != 0) RaiseForErrno(listing.error);
+  return std::move(listing.names);
 }
 
 std::vector<Volume> MountedVolumes() {
@@ -183,26 +213,12 @@ std::vector<Volume> MountedVolumes() {
       "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "autofs",
       "binfmt_misc", "overlay", "nsfs", "ramfs", "rpc_pipefs", "efivarfs", "squashfs"};
   std::vector<Volume> volumes{{"/", "/"}};
-  std::ifstream mounts("/proc/self/mounts");
-  std::string line;
-  while (std::getline(mounts, line)) {
-    std::istringstream fields(line);
-    std::string device, point, type;
-    fields >> device >> point >> type;
-    if (kPseudo.count(type)) continue;
-    // Spaces in mount points come escaped as \040.
-    std::string decoded;
-    for (size_t i = 0; i < point.size(); ++i) {
-      if (point[i] == '\\' && i + 3 < point.size()) {
-        decoded += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
-        i += 3;
-      } else {
-        decoded += point[i];
-      }
-    }
-    const bool removable = decoded.rfind("/media/", 0) == 0 || decoded.rfind("/mnt/", 0) == 0 ||
-                           decoded.rfind("/run/media/", 0) == 0;
-    if (removable) volumes.push_back({decoded + kPathSeparator, decoded});
+  for (const Mount& mount : ReadMountTable()) {
+    if (kPseudo.count(mount.type)) continue;
+    const std::string& point = mount.point;
+    const bool removable = point.rfind("/media/", 0) == 0 || point.rfind("/mnt/", 0) == 0 ||
+                           point.rfind("/run/media/", 0) == 0;
+    if (removable) volumes.push_back({point + kPathSeparator, point});
   }
   return volumes;
 }

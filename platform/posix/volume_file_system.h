@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/posix/disk_calls.h"
 #include "platform/runtime/file_system.h"
 
 namespace pictavo {
@@ -28,6 +29,8 @@ class VolumeFileSystem : public FileSystem {
 
   // A drive that cannot be read (a removable drive without a medium).
   void SetNotReady(const std::string& root, bool notReady);
+  // Where the calls that touch the disk run (in place unless told).
+  void SetDiskCalls(DiskCalls calls) { calls_ = std::move(calls); }
 
  private:
   Volume RequireReadyVolume(const std::string& path);
@@ -44,6 +47,7 @@ class VolumeFileSystem : public FileSystem {
   std::vector<Volume> known_;      // every volume mounted at some time in this run, first seen first
   std::set<std::string> mounted_;  // the roots the source gave at the last asking
   bool changeProcessFolder_;
+  DiskCalls calls_;
 };
 
 // The mounted volumes of this machine: the root file system and real storage

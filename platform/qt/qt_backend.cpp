@@ -14,6 +14,7 @@
 #include "platform/qt/display/window_manager_frame.h"
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
+#include "platform/qt/services/disk_wait.h"
 #include "platform/qt/services/help_window.h"
 #include "platform/qt/services/mount_table_watch.h"
 #include "platform/qt/services/qt_dialogs.h"
@@ -70,6 +71,10 @@ FrameMetrics MeasureFrame(const std::optional<QMargins>& frame) {
 
 std::string StartFolder() { return QDir::currentPath().toStdString(); }
 
+// A disk call of the windows' thread that has not answered after this long
+// fails as a drive that is not ready, the call left behind on its thread.
+constexpr std::chrono::seconds kDiskCallLimit{5};
+
 }  // namespace
 
 QtBackend::QtBackend(QtBackendOptions options)
@@ -77,6 +82,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       files_(MountTableWatch(), StartFolder(), true),
       pictures_(screen_.twipsPerPixel, MeasurePixelRatio(), &decoder_),
       prefetching_(pictures_, ViewerBudget()),
+      diskCalls_(kDiskCallLimit, DiskWait(timer_)),
+      pictureLoads_(prefetching_, diskCalls_),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
       lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
@@ -87,6 +94,7 @@ QtBackend::QtBackend(QtBackendOptions options)
   // stay in its arenas after use. From a mebibyte on, memory goes back to
   // the system when freed.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  files_.SetDiskCalls(diskCalls_);
   // A large picture opens on its centre: that part is decoded first.
   const double ratio = MeasurePixelRatio();  // the picture is in device pixels
   decoder_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));

@@ -12,6 +12,7 @@
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/pixel_decoder.h"
 #include "platform/pictures/prefetching_picture_store.h"
+#include "platform/posix/disk_call_picture_store.h"
 #include "platform/posix/volume_file_system.h"
 #include "platform/qt/peers/form_window.h"
 #include "platform/qt/peers/key_router.h"
@@ -62,7 +63,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::string ProgramFolder() override;
   bool PreviousInstance() override;
   FileSystem& Files() override { return files_; }
-  PictureStore& Pictures() override { return prefetching_; }
+  PictureStore& Pictures() override { return pictureLoads_; }
   SettingsStore& Settings() override;
   void MessageBox(const std::string& text, MessageStyle style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
@@ -98,10 +99,12 @@ class QtBackend : public Backend, public FormWindowHost {
   pictures::PixelDecoder decoder_;  // JPEG pixels, after the header is read at the load
   pictures::FilePictureStore pictures_;
   pictures::PrefetchingPictureStore prefetching_;  // the list's neighbours, loaded ahead
+  QTimer timer_;
+  DiskCalls diskCalls_;                // the windows' thread's calls to the disk, bounded in time
+  DiskCallPictureStore pictureLoads_;  // the loads and saves of the windows' thread, as disk calls
   std::unique_ptr<IniSettingsStore> settings_;
   InstanceLock lock_;
   QElapsedTimer clock_;
-  QTimer timer_;
   std::unique_ptr<KeyRouter> router_;
   NoToolkitMenus noToolkitMenus_;
   std::map<const Form*, QPointer<FormWindow>> windows_;

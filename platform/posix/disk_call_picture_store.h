@@ -1,0 +1,29 @@
+#pragma once
+// The picture store as the windows' thread asks it: the load of a picture and
+// a save run as disk calls, so that a picture on a volume that stopped
+// answering fails its step with 68 instead of freezing the window. The hints
+// for loads ahead and the program's own icons go straight through: they touch
+// no disk on the caller's thread.
+#include "platform/posix/disk_calls.h"
+#include "platform/runtime/picture.h"
+
+namespace pictavo {
+
+class DiskCallPictureStore : public PictureStore {
+ public:
+  // inner outlives the store, and every call left behind on a hung volume.
+  DiskCallPictureStore(PictureStore& inner, DiskCalls calls) : inner_(inner), calls_(std::move(calls)) {}
+
+  Picture Load(const std::string& path) override;
+  void Save(const Picture& picture, const std::string& path) override;
+  Picture LoadFromMemory(const unsigned char* data, size_t size) override {
+    return inner_.LoadFromMemory(data, size);
+  }
+  void Prefetch(const std::vector<std::string>& paths) override { inner_.Prefetch(paths); }
+
+ private:
+  PictureStore& inner_;
+  DiskCalls calls_;
+};
+
+}  // namespace pictavo

@@ -1,0 +1,83 @@
+#include "platform/posix/disk_calls.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/posix/mount_table.h"
+#include "platform/runtime/errors.h"
+
+namespace pictavo {
+
+// The calls of one DiskCalls, shared with their threads, which may end after it.
+struct DiskCalls::Stuck {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::map<std::string, int> leftBehind;  // by mount point: calls past their deadline, still running
+};
+
+namespace {
+
+// What one call's thread and its caller share.
+struct Pending {
+  bool done = false;
+  bool abandoned = false;
+  std::exception_ptr error;
+};
+
+// Most calls end within microseconds: their caller waits this long on its own
+// before it starts handling window events, so that an instant call never
+// runs a nested event loop.
+constexpr std::chrono::milliseconds kQuietWait{20};
+
+}  // namespace
+
+DiskCalls::DiskCalls(std::chrono::milliseconds limit, Wait wait)
+    : limit_(limit), wait_(std::move(wait)), stuck_(std::make_shared<Stuck>()) {}
+
+void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& task) {
+  if (!wait_) {
+    task->Execute();
+    return;
+  }
+  const std::string mount = MountPointOf(path, ReadMountTable());
+  const Clock::time_point deadline = Clock::now() + limit_;
+  auto pending = std::make_shared<Pending>();
+  {
+    std::lock_guard<std::mutex> lock(stuck_->mutex);
+    if (stuck_->leftBehind.count(mount)) Raise(ErrorNumber::DeviceUnavailable);
+  }
+  std::thread([task, pending, stuck = stuck_, mount] {
+    std::exception_ptr error;
+    try {
+      task->Execute();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(stuck->mutex);
+    pending->done = true;
+    pending->error = error;
+    if (pending->abandoned && --stuck->leftBehind[mount] == 0) stuck->leftBehind.erase(mount);
+    stuck->ended.notify_all();
+  }).detach();
+
+  std::unique_lock<std::mutex> lock(stuck_->mutex);
+  stuck_->ended.wait_for(lock, kQuietWait, [&] { return pending->done; });
+  if (!pending->done) {
+    lock.unlock();
+    wait_([this, pending] {
+      std::lock_guard<std::mutex> guard(stuck_->mutex);
+      return pending->done;
+    }, deadline);
+    lock.lock();
+  }
+  if (!pending->done) {
+    pending->abandoned = true;
+    ++stuck_->leftBehind[mount];
+    Raise(ErrorNumber::DeviceUnavailable);
+  }
+  if (pending->error) std::rethrow_exception(pending->error);
+}
+
+}  // namespace pictavo
