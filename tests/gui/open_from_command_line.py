@@ -4,7 +4,8 @@
 `pictavo PICTURE` (a relative path) shows the picture full screen; a second
 `pictavo OTHER` while it runs makes the first copy show OTHER and ends at
 once, without a message; a file:// URI with Japanese characters works the
-same; a missing file gives its message with the file selection open, and a
+same; a JPEG named `.jpeg`, as the desktop calls it, is shown too; a
+missing file gives its message with the file selection open, and a
 picture handed over meanwhile waits for that message; a second `pictavo`
 alone shows the second-copy message.
 
@@ -34,6 +35,8 @@ class CommandLineRun(ProgramRun):
         for name, colour in (("red.bmp", (255, 0, 0)), ("green.bmp", (0, 255, 0)),
                              (os.path.join(JAPANESE_FOLDER, JAPANESE_NAME), (0, 0, 255))):
             write_bmp(os.path.join(self.pictures, name), 64, 48, solid(colour))
+        subprocess.run(["convert", "-size", "64x48", "xc:#ffff00", "-quality", "95",
+                        os.path.join(self.pictures, "yellow.JPEG")], check=True)
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
         with open(self.settings, "w") as out:
             out.write("[Startup]\nDirectory=%s\nFrame=0\nCursor=0\nColor=%d\n" % (self.elsewhere, BACKGROUND_VALUE))
@@ -71,16 +74,21 @@ def test_a_relative_picture_is_shown(run, out):
     run.session.save_screenshot(os.path.join(out, "gui-command-line.png"))
 
 
-def test_a_later_start_hands_its_picture_over(run, out):
-    later = run.later_start(os.path.join(run.pictures, "green.bmp"))
+def handed_over_and_shown(run, argument, colour, what):
+    """A later start with argument ends at once and the first copy shows colour, without a message."""
+    later = run.later_start(argument)
     try:
-        ended_at_once(later, "the later start")
-        wait_for("the first copy to show the green picture", run.centre_colour_is((0, 255, 0)))
+        ended_at_once(later, "the later start with " + what)
+        wait_for("the first copy to show " + what, run.centre_colour_is(colour))
         if run.message_box():
             raise Failure("a message was shown")
     finally:
         if later.poll() is None:
             later.kill()
+
+
+def test_a_later_start_hands_its_picture_over(run, out):
+    handed_over_and_shown(run, os.path.join(run.pictures, "green.bmp"), (0, 255, 0), "the green picture")
 
 
 def test_a_japanese_file_uri_is_handed_over(run, out):
@@ -94,6 +102,10 @@ def test_a_japanese_file_uri_is_handed_over(run, out):
     finally:
         if later.poll() is None:
             later.kill()
+
+
+def test_a_jpeg_named_as_the_desktop_names_it_is_shown(run, out):
+    handed_over_and_shown(run, os.path.join(run.pictures, "yellow.JPEG"), (255, 255, 0), "a .JPEG")
 
 
 def test_a_missing_file_gives_its_message_in_the_file_selection(run, out):
@@ -136,6 +148,7 @@ TESTS = [
     test_a_relative_picture_is_shown,
     test_a_later_start_hands_its_picture_over,
     test_a_japanese_file_uri_is_handed_over,
+    test_a_jpeg_named_as_the_desktop_names_it_is_shown,
     test_a_missing_file_gives_its_message_in_the_file_selection,
     test_a_later_start_alone_is_refused_with_the_message,
 ]

@@ -38,7 +38,7 @@ void Form1::Design() {
   Place(Shape1,    4200, 3600,   315,    255);
   SetClientSize(6510, 4335);
 
-  File1.SetPattern("*.bmp;*.jpg;*.gif;*.ico;*.wmf");
+  File1.SetPattern("*.bmp;*.jpg;*.gif;*.ico;*.wmf;*.jpeg;*.jpe;*.jfif;*.dib;*.cur");
   Label1.SetVisible(false);
   Label1.SetBorderStyle(1);
   Label1.SetBackColor(kHighlightColor);
