@@ -284,6 +284,10 @@ void QtBackend::ActiveFormChanged(Form* form) {
   if (FormWindow* window = WindowOf(*form)) window->Activated();
 }
 
+void QtBackend::RaiseActiveWindow() {
+  if (runtime_ && runtime_->ActiveForm()) ActiveFormChanged(runtime_->ActiveForm());
+}
+
 void QtBackend::WindowsChanged() {
   bool covered = false;
   for (const auto& [form, window] : windows_)

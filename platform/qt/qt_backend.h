@@ -84,6 +84,7 @@ class QtBackend : public Backend, public FormWindowHost {
   QMargins FrameMargins() override;
   void FrameSeen(const QMargins& frame) override;
   void WindowsChanged() override;
+  void RaiseActiveWindow() override;
 
  private:
   QWidget* DialogParent() const;

@@ -134,8 +134,11 @@ void Form::Show(ShowMode mode) {
     const std::vector<Control*> order = TabOrder();
     if (!order.empty()) focused_ = order.front();
   }
-  runtime_.Activate(this);
-  if (mode == ShowMode::Modal) runtime_.ShowModal(*this);
+  // A modal window is active once it is on the modal stack, which ShowModal does.
+  if (mode == ShowMode::Modal)
+    runtime_.ShowModal(*this);
+  else
+    runtime_.Activate(this);
 }
 
 void Form::SetFocus() {

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/controls/timer.h"
 #include "platform/runtime/file_system.h"
@@ -67,6 +68,7 @@ void Runtime::Unload(Form& form) {
   form.Unload.Raise();
   CheckEnded();
   form.loaded_ = false;
+  if (activeAfterModal_ == &form) activeAfterModal_ = nullptr;
   if (form.visible_) {
     form.SetShownState(false, false);
     FormHidden(form);
@@ -87,6 +89,15 @@ void Runtime::Unload(Form& form) {
 }
 
 void Runtime::Activate(Form* form) {
+  if (form && !TakesInput(*form)) {
+    // A tick behind a modal dialog must not take the keyboard from it.
+    activeAfterModal_ = form;
+    return;
+  }
+  SetActive(form);
+}
+
+void Runtime::SetActive(Form* form) {
   if (active_ == form) return;
   active_ = form;
   backend_.ActiveFormChanged(form);
@@ -104,23 +115,30 @@ void Runtime::ShowModal(Form& form) {
     Runtime& rt;
     ~Pop() { rt.modalStack_.pop_back(); }
   } pop{*this};
+  Activate(&form);
   WaitUntil([&form] { return !form.Visible() || !form.IsLoaded(); });
 }
 
 void Runtime::FormHidden(Form& form) {
   form.modal_ = false;
   if (active_ != &form) return;
-  // The window under it becomes active: the modal one below, else any shown window.
+  // The window under it becomes active: the modal one below, else the one
+  // asked for meanwhile, else any shown window.
   Form* next = nullptr;
   for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it)
     if (*it != &form && (*it)->Visible()) { next = *it; break; }
+  if (!next) {
+    Form* asked = std::exchange(activeAfterModal_, nullptr);
+    if (asked && asked != &form && asked->Visible() && asked->IsLoaded()) next = asked;
+  }
   if (!next) {
     for (FormSlotBase* slot : slots_) {
       Form* other = slot->Peek();
       if (other && other != &form && other->Visible() && other->IsLoaded()) { next = other; break; }
     }
   }
-  Activate(next);
+  // The hidden window is still on the modal stack here; the next one takes input once it is off.
+  SetActive(next);
 }
 
 void Runtime::End() {
@@ -136,6 +154,7 @@ void Runtime::End() {
     }
   }
   active_ = nullptr;
+  activeAfterModal_ = nullptr;
   backend_.ProgramEnded();
   throw ProgramEnded{};
 }

@@ -51,6 +51,8 @@ class Runtime {
   const std::vector<FormSlotBase*>& Slots() const { return slots_; }
   void Unload(Form& form);
   Form* ActiveForm() const { return active_; }
+  // A window that takes no input (another is modal) is not made active
+  // meanwhile; it becomes active when the last modal window goes.
   void Activate(Form* form);
   // False while another window is shown modal.
   bool TakesInput(const Form& form) const;
@@ -91,6 +93,7 @@ class Runtime {
   void FormLoaded(Form& form);
   void ShowModal(Form& form);
   void FormHidden(Form& form);
+  void SetActive(Form* form);
   void RescheduleTimers();
 
   Backend& backend_;
@@ -98,6 +101,7 @@ class Runtime {
   int screenPointer_ = 0;
   std::vector<FormSlotBase*> slots_;
   Form* active_ = nullptr;
+  Form* activeAfterModal_ = nullptr;  // asked for while a modal window was open
   std::vector<Form*> modalStack_;
   std::vector<std::unique_ptr<Form>> unloaded_;  // kept until the outermost event returns
   std::vector<Timer*> timers_;

@@ -216,7 +216,10 @@ void FormWindow::ApplyVisibility() {
     if (!isVisible()) {
       MakePeers();
       show();
-      if (form_->Rt().ActiveForm() == form_) Activated();
+      if (form_->Rt().ActiveForm() == form_)
+        Activated();
+      else if (!form_->Rt().TakesInput(*form_))
+        host_.RaiseActiveWindow();
     }
   } else if (isVisible()) {
     hide();

@@ -31,6 +31,8 @@ class FormWindowHost {
   virtual void FrameSeen(const QMargins& frame) = 0;
   // A window was shown, hidden, moved or resized.
   virtual void WindowsChanged() = 0;
+  // A window came up behind a modal one (a tick under a dialog): the active one goes back in front.
+  virtual void RaiseActiveWindow() = 0;
 };
 
 class ClientArea;
