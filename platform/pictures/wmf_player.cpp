@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/pictures/dib_decoder.h"
+#include "platform/pictures/wmf_fonts.h"
 #include "platform/pictures/wmf_frame.h"
 #include "platform/pictures/wmf_text.h"
 #include "platform/pictures/wmf_work.h"
@@ -25,6 +27,8 @@ constexpr size_t kMaxSavedStates = 4096;
 // Combining or applying a clip region costs about this many painted pixels
 // for each of its rectangles.
 constexpr double kWorkPerClipRectangle = 15;
+// A pattern brush larger than this is painted grey.
+constexpr int kMaxPatternSide = 256;
 
 // One record's parameters: 16-bit words after the function number. Reads
 // past the record's end give zero, so a short record draws nothing useful
@@ -83,10 +87,38 @@ class EmbeddedBitmap {
   uint64_t before_;
 };
 
+// The sides a packed DIB's header claims (0 when it has none), read
+// before decoding it, so that its decode is counted first.
+QSize DibSides(Bytes dib) {
+  if (!dib.Has(0, 4)) return {};
+  if (dib.U32(0) == 12) return dib.Has(0, 12) ? QSize(dib.U16(4), dib.U16(6)) : QSize();
+  if (!dib.Has(0, 16)) return {};
+  const int64_t width = Le32s(dib.data + 4), height = Le32s(dib.data + 8);
+  return QSize(int(std::min<int64_t>(std::abs(width), INT32_MAX)), int(std::min<int64_t>(std::abs(height), INT32_MAX)));
+}
+
+// Turns a 32-bit image over in its own pixels: a copy would double the
+// bitmap's memory outside the decode's account (Qt's own mirroring copies
+// pixels it does not own, as mapped ones are).
+void MirrorInPlace(QImage& image, bool flipX, bool flipY) {
+  const int width = image.width(), height = image.height();
+  for (int y = 0; flipX && y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::reverse(row, row + width);
+  }
+  for (int y = 0; flipY && y < height / 2; ++y) {
+    QRgb* top = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::swap_ranges(top, top + width, reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y)));
+  }
+}
+
+double DecodeWork(QSize sides) { return double(sides.width()) * double(sides.height()) * kWorkPerDecodedPixel; }
+
 class Player {
  public:
-  Player(QPainter& painter, const MetafileFrame& frame, const QSize& raster, DecodeContext& context)
-      : painter_(painter), frame_(frame), raster_(raster), context_(context) {
+  Player(QPainter& painter, const MetafileFrame& frame, const QSize& raster, DecodeContext& context,
+         std::chrono::nanoseconds timeLimit)
+      : painter_(painter), frame_(frame), raster_(raster), context_(context), work_(timeLimit) {
     scale_ = QPointF(raster.width() / frame.logical.width(), raster.height() / frame.logical.height());
     dc_.windowOrg = dc_.viewportOrg = frame.logical.topLeft();
     dc_.windowExt = dc_.viewportExt = QPointF(frame.logical.width(), frame.logical.height());
@@ -174,11 +206,13 @@ class Player {
         break;
       }
       case 0x0325: {                                                                  // Polyline
+        if (!PointsFit(r, 1, r.U(0))) break;
         const QPolygonF points = Points(r, 1, r.U(0));
         Shape({points}, false, [&] { painter_.drawPolyline(points); });
         break;
       }
       case 0x0324: {                                                                  // Polygon
+        if (!PointsFit(r, 1, r.U(0))) break;
         const QPolygonF points = Points(r, 1, r.U(0));
         Shape({points}, true, [&] { painter_.drawPolygon(points, dc_.fillRule); });
         break;
@@ -366,13 +400,16 @@ class Player {
 
   void CreateDibPatternBrush(const Record& r) {
     QBrush brush(Qt::gray);
-    const EmbeddedBitmap embedded(context_);
-    try {
-      const QImage pattern = FinishImage(DecodeDib(r.From(2), DibOptions{}, context_));
-      if (pattern.width() <= 256 && pattern.height() <= 256) brush = QBrush(pattern);
-    } catch (const std::exception&) {
-      // A broken pattern still takes its slot so later indices stay right;
-      // it paints grey.
+    // A pattern too large, or beyond the work left, is not decoded at all.
+    const QSize sides = DibSides(r.From(2));
+    if (sides.width() <= kMaxPatternSide && sides.height() <= kMaxPatternSide && work_.Afford(DecodeWork(sides))) {
+      const EmbeddedBitmap embedded(context_);
+      try {
+        brush = QBrush(FinishImage(DecodeDib(r.From(2), DibOptions{}, context_)));
+      } catch (const std::exception&) {
+        // A broken pattern still takes its slot so later indices stay right;
+        // it paints grey.
+      }
     }
     AddObject(brush);
   }
@@ -396,8 +433,19 @@ class Player {
     AddObject(font);
   }
 
+  // How many of `count` points from `firstWord` on the record holds.
+  static size_t PointsHeld(const Record& r, size_t firstWord, size_t count) {
+    return std::min(count, (r.Size() / 2 - std::min(r.Size() / 2, firstWord)) / 2);
+  }
+
+  // True when building and drawing that many points fits in the work
+  // left, asked before they are read.
+  bool PointsFit(const Record& r, size_t firstWord, size_t count) {
+    return work_.Fits(kWorkPerPoint * double(PointsHeld(r, firstWord, count)));
+  }
+
   QPolygonF Points(const Record& r, size_t firstWord, size_t count) const {
-    count = std::min(count, (r.Size() / 2 - std::min(r.Size() / 2, firstWord)) / 2);
+    count = PointsHeld(r, firstWord, count);
     QPolygonF points;
     points.reserve(qsizetype(count));
     for (size_t i = 0; i < count; ++i) points.append(QPointF(r.S(firstWord + 2 * i), r.S(firstWord + 2 * i + 1)));
@@ -407,6 +455,9 @@ class Player {
   void PolyPolygon(const Record& r) {
     const size_t polygons = r.U(0);
     if (!r.Has(1, polygons)) return;
+    size_t points = 0;
+    for (size_t i = 0; i < polygons; ++i) points += r.U(1 + i);
+    if (!PointsFit(r, 1 + polygons, points)) return;
     QPainterPath path;
     path.setFillRule(dc_.fillRule);
     std::vector<QPolygonF> outline;
@@ -517,19 +568,21 @@ class Player {
     const QTransform toImage = LogicalToImage();
     const double yScale = std::hypot(toImage.m12(), toImage.m22());
     const double xScale = std::hypot(toImage.m11(), toImage.m21());
-    QFont font;
-    if (!chosen.face.isEmpty()) font.setFamilies({chosen.face});
     const double height = chosen.height == 0 ? 12 / std::max(yScale, 1e-9) : std::abs(chosen.height);
     // A positive height includes the internal leading; take the usual 80 %.
     const double pixels = (chosen.height > 0 ? height * 0.8 : height) * yScale;
     if (!(pixels >= 0.5) || pixels > 8192) return;
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    font.setWeight(QFont::Weight(std::clamp(chosen.weight == 0 ? 400 : chosen.weight, 100, 900)));
-    font.setItalic(chosen.italic);
-    font.setUnderline(chosen.underline);
-    font.setStrikeOut(chosen.strikeOut);
+    FontRequest request;
+    request.face = chosen.face;
+    request.pixelSize = std::max(1, int(std::lround(pixels)));
+    request.weight = std::clamp(chosen.weight == 0 ? 400 : chosen.weight, 100, 900);
+    request.italic = chosen.italic;
+    request.underline = chosen.underline;
+    request.strikeOut = chosen.strikeOut;
+    if (!fonts_.Find(request) && !work_.Afford(kWorkPerNewFont)) return;
+    const MadeFont& made = fonts_.Make(request);
+    const QFontMetricsF& metrics = made.metrics;
     const std::vector<TextPiece> pieces = text_.Decode(chosen.charset, bytes, length);
-    const QFontMetricsF metrics(font);
 
     if (dc_.textAlign & 1) logical = dc_.position;  // TA_UPDATECP
     std::vector<double> offsets;  // each piece's x, in image pixels from the start
@@ -561,31 +614,57 @@ class Player {
     if (clip) painter_.setClipRect(toImage.mapRect(*clip), Qt::IntersectClip);
     painter_.translate(toImage.map(logical));
     if (chosen.escapement != 0) painter_.rotate(-chosen.escapement / 10.0);
-    painter_.setFont(font);
+    painter_.setFont(made.font);
     // What lands off the picture is not drawn: a long string in a huge font
     // would otherwise rasterise every glyph and all of its background.
     const QRectF visible = QRectF(QPointF(0, 0), QSizeF(raster_)).adjusted(-2 * pixels, -2 * pixels, 2 * pixels, 2 * pixels);
     const QTransform placed = painter_.transform();
+    bool drawing = true;
     if (dc_.opaqueBackground) {
-      const QRectF background(startX, baseline - metrics.ascent(), total, metrics.height());
-      painter_.fillRect(background.intersected(placed.inverted().mapRect(visible)), dc_.backColour);
+      const QRectF background = QRectF(startX, baseline - metrics.ascent(), total, metrics.height())
+                                    .intersected(placed.inverted().mapRect(visible));
+      drawing = Background(background, clip ? std::optional(toImage.mapRect(*clip)) : std::nullopt);
     }
     painter_.setPen(dc_.textColour);
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; drawing && i < pieces.size(); ++i) {
       const QPointF at(startX + offsets[i], baseline);
       if (!visible.contains(placed.map(at))) continue;
-      if (!work_.Afford(pixels * pixels)) break;
-      painter_.drawText(at, pieces[i].text);
+      const QString& glyph = pieces[i].text;
+      const bool fresh = fonts_.FirstDrawing(made, glyph.isEmpty() ? 0 : glyph.toUcs4().value(0));
+      if (!work_.Afford((fresh ? kWorkPerNewGlyph : kWorkPerGlyph) + pixels * pixels)) break;
+      painter_.drawText(at, glyph);
     }
     painter_.restore();
     if (dc_.textAlign & 1) dc_.position = logical + QPointF(total / std::max(xScale, 1e-9), 0);
+  }
+
+  // Fills a text's background (in the painter's placed coordinates), its
+  // work counted from what it covers on the picture and the rows its
+  // edges cross, as a shape's; false when it cannot be afforded, and the
+  // text is then left out.
+  bool Background(const QRectF& background, const std::optional<QRectF>& clip) {
+    if (background.isEmpty()) return true;
+    const QPolygonF device = painter_.transform().map(QPolygonF(background));
+    QSize area = raster_;
+    QPointF origin;
+    if (clip) {
+      const QRectF on = clip->intersected(QRectF(QPointF(0, 0), QSizeF(raster_)));
+      area = on.size().toSize().expandedTo(QSize(0, 0));
+      origin = on.topLeft();
+    }
+    const DrawingCost cost = OutlineCost({device.translated(-origin)}, true, 0, area);
+    if (!work_.Afford(cost.antialiased)) return false;
+    painter_.fillRect(background, dc_.backColour);
+    return true;
   }
 
   // Draws a packed DIB's source rectangle (in DIB pixels, from the bottom
   // row up as GDI counts them) into a logical destination rectangle.
   void DrawDib(Bytes dib, QRectF source, QRectF target, uint32_t rop) {
     const QRectF on = painter_.transform().mapRect(target.normalized()).intersected(QRectF(QPointF(0, 0), QSizeF(raster_)));
-    if (!Afford(std::max(1.0, on.width() * on.height()))) return;
+    // Its decode is counted from the sides its header claims, before
+    // decoding: a bitmap of a few KB may claim a hundred megapixels.
+    if (!Afford(std::max(1.0, on.width() * on.height()) + DecodeWork(DibSides(dib)))) return;
     const EmbeddedBitmap embedded(context_);
     QImage image;
     try {
@@ -601,7 +680,7 @@ class Player {
     if (target.width() < 0) { flipX = true; target = QRectF(target.right(), target.top(), -target.width(), target.height()); }
     if (target.height() < 0) { flipY = true; target = QRectF(target.left(), target.bottom(), target.width(), -target.height()); }
     if (flipX || flipY) {
-      image = image.mirrored(flipX, flipY);
+      MirrorInPlace(image, flipX, flipY);
       if (flipX) source.moveLeft(image.width() - source.right());
       if (flipY) source.moveTop(image.height() - source.bottom());
     }
@@ -646,6 +725,7 @@ class Player {
   QSize raster_;
   DecodeContext& context_;
   WorkAccount work_;
+  MetafileFonts fonts_;
   bool clipApplied_ = true;
   QPointF scale_;
   DcState dc_;
@@ -658,7 +738,8 @@ class Player {
 
 }  // namespace
 
-RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel, DecodeContext& context) {
+RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel, DecodeContext& context,
+                                std::chrono::nanoseconds timeLimit) {
   const MetafileFrame frame = ReadMetafileFrame(file);
   RenderedMetafile result;
   result.widthTwips = frame.widthTwips;
@@ -673,7 +754,7 @@ RenderedMetafile RenderMetafile(Bytes file, double twipsPerPixel, DecodeContext&
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    Player player(painter, frame, image.size(), context);
+    Player player(painter, frame, image.size(), context, timeLimit);
     player.Play(file, frame.recordsOffset);
   }
   if (IsOpaque(image)) image.reinterpretAsFormat(QImage::Format_RGB32);

@@ -36,19 +36,27 @@ DrawingCost OutlineCost(const std::vector<QPolygonF>& outline, bool fill, double
   const QRectF on = bounds.adjusted(-penWidth, -penWidth, penWidth, penWidth).intersected(area);
   if (fill) covered += on.width() * on.height();
   DrawingCost cost;
-  cost.plain = points + covered + 150 * crossings;
+  cost.plain = kWorkPerPoint * points + covered + 150 * crossings;
   cost.antialiased = cost.plain + 450 * crossings * crossings / std::max(1.0, on.height());
   return cost;
 }
 
 bool WorkAccount::Afford(double work) {
-  if (spent_ || !(work <= kPerRecord)) return false;
-  if (work > kPerPlayback - done_) {
-    spent_ = true;
+  if (!Fits(work)) {
+    if (work <= kPerRecord) spent_ = true;
     return false;
   }
   done_ += work;
   return true;
+}
+
+bool WorkAccount::Fits(double work) {
+  return !Spent() && work <= kPerRecord && work <= kPerPlayback - done_;
+}
+
+bool WorkAccount::Spent() {
+  if (!spent_ && std::chrono::steady_clock::now() >= deadline_) spent_ = true;
+  return spent_;
 }
 
 }  // namespace pictavo::pictures

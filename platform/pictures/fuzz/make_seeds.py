@@ -100,11 +100,13 @@ def ico_dib(bpp):
     return bytes(header) + dib[40:] + mask
 
 
-def png():
-    raw = b"".join(b"\0" + b"".join(bytes(p) + b"\xff" for p in row) for row in PIXELS)
+def png(depth=8):
+    # RGBA, 8 or 16 bits a channel (the high byte repeated).
+    channel = (lambda c: bytes((c,))) if depth == 8 else (lambda c: bytes((c, c)))
+    raw = b"".join(b"\0" + b"".join(b"".join(channel(c) for c in p + (255,)) for p in row) for row in PIXELS)
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 6, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, depth, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
@@ -159,7 +161,22 @@ def wmf_seeds():
                record(0x0940, (0x0020, 0x00CC, 0, 0, H, W, 5, 5), dib) +
                record(0x0D33, (0, H, 0, 0, 0, H, W, 40, 40), dib) +
                record(0x0142, (5, 0), dib) + record(0x012D, (3,)) + record(0x061D, (0x0021, 0x00F0, 20, 20, 0, 0)))
+    # Opaque text in fonts of several faces, sizes and angles, with advances.
+    faces = b"".join(record(0x02FB, (size, 0, angle, 0, 400), bytes((0, 0, 0, 0, 0, 0, 0, 0)) + face.ljust(32, b"\0"))
+                     for face, size, angle in ((b"Serif", -12, 0), (b"Sans", -30, 450), (b"", 16, 3600)))
+    opaque = (record(0x0102, (2,)) + record(0x0201, (0x00FF, 0)) + faces +
+              b"".join(record(0x012D, (2 + i,)) +
+                       record(0x0A32, (20 + 10 * i, 5, 3, 2, 0, 0, 90, 50), b"ABC\0" + struct.pack("<hhh", 9, -4, 30))
+                       for i in range(3)))
+    # Bitmaps drawn mirrored (negative destination sides), one of them RLE.
+    rle = bmp(bpp=8, compression=1, rle=bytes.fromhex("0005000102030400" "0300" "0000" "0201" "0002" "0205" "0001"))[14:]
+    mirrored = (record(0x0F43, (0x0020, 0x00CC, 0, H, W, 0, 0, 30, -50, 0, 50), dib) +
+                record(0x0F43, (0x0020, 0x00CC, 0, H, W, 0, 0, -30, -50, 30, 50), rle) +
+                record(0x0B41, (0x0020, 0x00CC, H, W, 0, 0, -30, 50, 30, 0), rle) +
+                record(0x0142, (5, 0), rle) + record(0x012D, (3,)) + record(0x041B, (60, 100, 40, 60)))
     return {
+        "opaque-text.wmf": wmf(window + pen + brush + opaque),
+        "mirrored-bitmaps.wmf": wmf(window + pen + brush + mirrored),
         "shapes.wmf": wmf(window + pen + brush + shapes),
         "state-and-clip.wmf": wmf(window + pen + brush + state + shapes),
         "text.wmf": wmf(window + pen + brush + texts),
@@ -204,7 +221,8 @@ def main():
         },
         "gif": {"plain.gif": gif(), "interlaced.gif": gif(interlaced=True), "transparent.gif": gif(transparent=True)},
         "ico": {"dib32.ico": ico([(32, ico_dib(32))]), "dib4-and-dib8.ico": ico([(4, ico_dib(4)), (8, ico_dib(8))]),
-                "dib24.cur": ico([(24, ico_dib(24))], kind=2), "png.ico": ico([(32, png())])},
+                "dib24.cur": ico([(24, ico_dib(24))], kind=2), "png.ico": ico([(32, png())]),
+                "png16.ico": ico([(32, png(16))])},
         "wmf": wmf_seeds(),
         "jpeg": jpeg_seeds(out),
     }

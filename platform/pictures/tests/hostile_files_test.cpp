@@ -36,6 +36,7 @@ struct HostileCase {
   const char* file;
   int error;  // 0: a picture
   int width = 0, height = 0;
+  double peakMb = 1024;  // above the start
 };
 
 const HostileCase kCases[] = {
@@ -58,6 +59,18 @@ const HostileCase kCases[] = {
     {"bmp-rle8-13000.bmp", 0, 13000, 13000},
     {"jpeg-progressive-499-scans-1024.jpg", 481},
     {"bmp-rle8-16384.bmp", 7},
+    // Metafiles whose records cost more than their outlines say; those
+    // with bitmaps inside stay near the picture's own 48 MB.
+    {"wmf-opaque-text-48k.wmf", 0, 4000, 3000},
+    {"wmf-opaque-text-480k.wmf", 0, 4000, 3000},
+    {"wmf-fonts-20000.wmf", 0, 4000, 3000},
+    {"wmf-glyphs-65000.wmf", 0, 4000, 3000},
+    {"wmf-stretchdib-rle8-13000-x40.wmf", 0, 4000, 3000, 256},
+    {"wmf-pattern-brush-rle8-13000-x40.wmf", 0, 4000, 3000, 256},
+    {"wmf-mirrored-dib-rle8-13000.wmf", 0, 4000, 3000, 256},
+    {"wmf-poly-polygon-50x65535.wmf", 0, 4000, 3000},
+    // Refused before Qt's reader allocates anything.
+    {"ico-png16-entry-9400.ico", 7, 0, 0, 64},
 };
 
 class HostileFiles : public WithHostileFiles<::testing::TestWithParam<HostileCase>> {};
@@ -83,7 +96,7 @@ TEST_P(HostileFiles, ArePresentedQuicklyWithinMemory) {
               seconds, work, peakMb);
   EXPECT_EQ(error, c.error);
   EXPECT_LT(work, 2.0);
-  EXPECT_LT(peakMb, 1024.0);
+  EXPECT_LT(peakMb, c.peakMb);
   if (c.error == 0) {
     EXPECT_EQ(picture.WidthPixels(), c.width);
     EXPECT_EQ(picture.HeightPixels(), c.height);

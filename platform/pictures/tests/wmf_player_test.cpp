@@ -1,9 +1,14 @@
 // The metafile player: metafiles built record by record, checked by the
 // pixels they paint on a 100 x 50 picture (100 x 50 units at 96 per inch).
+#include <chrono>
 #include <functional>
 
+#include "allocation_meter.h"
 #include "picture_test_support.h"
+#include "platform/pictures/wmf_fonts.h"
+#include "platform/pictures/wmf_player.h"
 #include "platform/pictures/wmf_text.h"
+#include "platform/pictures/wmf_work.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -14,7 +19,7 @@ enum : uint16_t {
   kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
   kRectangle = 0x041B, kEllipse = 0x0418, kPolygon = 0x0324, kPolyPolygon = 0x0538, kPie = 0x081A,
   kIntersectClip = 0x0416, kExcludeClip = 0x0415, kExtTextOut = 0x0A32, kStretchDib = 0x0F43,
-  kEscape = 0x0626, kSetBkMode = 0x0102, kSetTextColor = 0x0209,
+  kEscape = 0x0626, kSetBkMode = 0x0102, kSetTextColor = 0x0209, kSetBkColor = 0x0201,
 };
 
 class Wmf {
@@ -82,6 +87,45 @@ QRgb PixelAt(const QImage& image, int x, int y) {
                           std::abs(qBlue(actual) - qBlue(expected)), std::abs(qAlpha(actual) - qAlpha(expected))});
   if (d <= 8) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+}
+
+// A 24-bit DIB of `width` x `height` pixels, bottom row first, rows padded
+// to four bytes; `pixel(x, y)` gives the colour, y counted from the top.
+QByteArray Dib(int width, int height, const std::function<QRgb(int, int)>& pixel) {
+  QByteArray dib(40, '\0');
+  Put32(dib, 0, 40);
+  Put32(dib, 4, uint32_t(width));
+  Put32(dib, 8, uint32_t(height));
+  Put16(dib, 12, 1);
+  Put16(dib, 14, 24);
+  for (int y = height - 1; y >= 0; --y) {
+    QByteArray row;
+    for (int x = 0; x < width; ++x) {
+      const QRgb c = pixel(x, y);
+      row.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+    }
+    dib += row + QByteArray(-row.size() & 3, '\0');
+  }
+  return dib;
+}
+
+// StretchDIBits of the whole `dib` onto the picture from x = `left`, `width`
+// wide (negative: mirrored), over its whole height.
+QByteArray StretchedOverThePicture(const QByteArray& dib, int sourceWidth, int sourceHeight, int left, int width) {
+  QByteArray params(22, '\0');
+  Put32(params, 0, 0x00CC0020);
+  Put16(params, 6, uint32_t(sourceHeight));
+  Put16(params, 8, uint32_t(sourceWidth));
+  Put16(params, 14, 50);  // destination height
+  Put16(params, 16, uint32_t(width));
+  Put16(params, 20, uint32_t(left));
+  return Wmf().AddBytes(kStretchDib, params + dib).Placeable();
+}
+
+// Top row: red, blue; bottom row: blue, green.
+QRgb TwoByTwo(int x, int y) {
+  static const QRgb kPixels[2][2] = {{qRgb(255, 0, 0), qRgb(0, 0, 255)}, {qRgb(0, 0, 255), qRgb(0, 128, 0)}};
+  return kPixels[y][x];
 }
 
 struct PlayCase {
@@ -161,24 +205,11 @@ std::vector<PlayCase> PlayCases() {
        },
        {{{50, 25}, kRed}}},
       {"a 2 x 2 bitmap stretched over the picture, bottom row first",
-       [] {
-         QByteArray dib(40, '\0');
-         Put32(dib, 0, 40);
-         Put32(dib, 4, 2);
-         Put32(dib, 8, 2);
-         Put16(dib, 12, 1);
-         Put16(dib, 14, 24);
-         // bottom row: blue, green; top row: red, blue (BGR, rows padded to 8)
-         dib += QByteArray::fromHex("ff0000008000" "0000" "0000ffff0000" "0000");
-         QByteArray params(22, '\0');
-         Put32(params, 0, 0x00CC0020);
-         Put16(params, 6, 2);   // source height
-         Put16(params, 8, 2);   // source width
-         Put16(params, 14, 50); // destination height
-         Put16(params, 16, 100);
-         return Wmf().AddBytes(kStretchDib, params + dib).Placeable();
-       },
+       [] { return StretchedOverThePicture(Dib(2, 2, TwoByTwo), 2, 2, 0, 100); },
        {{{25, 12}, kRed}, {{75, 12}, kBlue}, {{25, 37}, kBlue}, {{75, 37}, kGreen}}},
+      {"a negative width mirrors it",
+       [] { return StretchedOverThePicture(Dib(2, 2, TwoByTwo), 2, 2, 100, -100); },
+       {{{25, 12}, kBlue}, {{75, 12}, kRed}, {{25, 37}, kGreen}, {{75, 37}, kBlue}}},
   };
 }
 
@@ -296,6 +327,97 @@ TEST(MetafilePlayer, RecordSizesArePinnedToTheRealLength) {
   const Picture picture = LoadBytes(wmf);
   EXPECT_EQ(PixelAt(ImageOf(picture), 25, 25), kRed);
   EXPECT_EQ(PixelAt(ImageOf(picture), 75, 25), kClear);
+}
+
+// A bitmap drawn mirrored is turned in place: the decode's memory is
+// counted, a copy beside it would not be. The 8 MB bitmap's pixels are
+// mapped, not on the heap the meter sees; a copy of them would be, as the
+// 6 MB of the file's bytes the picture keeps are.
+TEST(MetafilePlayer, AMirroredBitmapIsNotCopied) {
+  const QByteArray wmf = StretchedOverThePicture(Dib(2000, 1000, [](int x, int) { return x < 1000 ? kRed : kBlue; }),
+                                                 2000, 1000, 100, -100);
+  ResetAllocationPeak();
+  const Picture picture = LoadBytes(wmf);
+  EXPECT_LT(AllocationPeakSinceReset(), size_t(wmf.size()) + (size_t(1) << 20))
+      << "the file's bytes, kept to save it, and no copy of the bitmap";
+  EXPECT_TRUE(Near(PixelAt(ImageOf(picture), 25, 25), kBlue));
+  EXPECT_TRUE(Near(PixelAt(ImageOf(picture), 75, 25), kRed));
+}
+
+QByteArray OpaqueText() {
+  const QByteArray underscores("__");
+  QByteArray text(8, '\0');
+  Put16(text, 0, 10);  // y
+  Put16(text, 2, 5);   // x
+  Put16(text, 4, uint32_t(underscores.size()));
+  return Wmf().AddBytes(kCreateFont, FontRecord(-30, 0)).Add(kSelectObject, {0}).Add(kSetBkMode, {2})
+      .Add(kSetBkColor, {0, 255}).AddBytes(kExtTextOut, text + underscores).Placeable();
+}
+
+// The background of opaque text is painted over the text's cell, and its
+// work is counted; once the playback's time is up nothing more is drawn
+// and the picture keeps its size.
+TEST(MetafilePlayer, OpaqueTextBackgroundIsPaintedUntilTheTimeIsUp) {
+  const QByteArray wmf = OpaqueText();
+  const Bytes bytes{reinterpret_cast<const uint8_t*>(wmf.constData()), size_t(wmf.size())};
+  const struct { std::chrono::nanoseconds timeLimit; QRgb cellTop; } cases[] = {
+      {WorkAccount::kTimeLimit, kBlue},
+      {std::chrono::nanoseconds(0), kClear},
+  };
+  for (const auto& c : cases) {
+    DecodeContext context;
+    const RenderedMetafile rendered = RenderMetafile(bytes, 15.0, context, c.timeLimit);
+    ASSERT_EQ(rendered.image.size(), QSize(100, 50));
+    EXPECT_TRUE(Near(PixelAt(rendered.image, 7, 11), c.cellTop)) << c.timeLimit.count();
+    EXPECT_TRUE(Near(PixelAt(rendered.image, 90, 45), kClear));
+  }
+}
+
+// The clock stops a playback whatever its estimates say: polled, not slept.
+TEST(MetafileWork, TheClockEndsThePlayback) {
+  const auto start = std::chrono::steady_clock::now();
+  WorkAccount account(std::chrono::milliseconds(20));
+  EXPECT_TRUE(account.Afford(1));
+  while (account.Afford(1)) {
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the clock never ended it";
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+  EXPECT_TRUE(account.Spent());
+  EXPECT_FALSE(account.Fits(0));
+}
+
+// A poly-polygon of many tiny polygons covers almost nothing, but each of
+// its points is built and rasterized: they are what it costs.
+TEST(MetafileWork, EveryPointIsCounted) {
+  std::vector<QPolygonF> dots;
+  for (int i = 0; i < 32767; ++i) dots.push_back(QPolygonF({QPointF(i % 4000, i % 3000), QPointF(i % 4000 + 1, i % 3000)}));
+  const DrawingCost cost = OutlineCost(dots, true, 1, QSize(4000, 3000));
+  EXPECT_GE(cost.plain, 65534 * kWorkPerPoint);
+  EXPECT_GT(cost.plain * 50, WorkAccount::kPerPlayback) << "50 such records are beyond one playback";
+}
+
+TEST(MetafileFonts, FacesAreCappedAndFontsMadeOnce) {
+  MetafileFonts fonts;
+  FontRequest request;
+  for (size_t i = 0; i < MetafileFonts::kMaxFaces; ++i) {
+    request.face = QString("Face %1").arg(i);
+    EXPECT_EQ(fonts.Capped(request).face, request.face);
+    fonts.Make(request);
+  }
+  request.face = "One face too many";
+  EXPECT_TRUE(fonts.Capped(request).face.isEmpty()) << "drawn in the default face";
+  request.face = "Face 0";
+  EXPECT_EQ(fonts.Capped(request).face, request.face) << "a face seen before is kept";
+
+  const MadeFont* made = fonts.Find(request);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(&fonts.Make(request), made) << "made once";
+  request.pixelSize = 40;
+  EXPECT_EQ(fonts.Find(request), nullptr) << "another size is another font";
+
+  EXPECT_TRUE(fonts.FirstDrawing(*made, U'A'));
+  EXPECT_FALSE(fonts.FirstDrawing(*made, U'A'));
+  EXPECT_TRUE(fonts.FirstDrawing(*made, U'B'));
 }
 
 }  // namespace

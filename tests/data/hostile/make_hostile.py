@@ -69,6 +69,94 @@ def clip_wmf(side):
     return wmf(records)
 
 
+def font_record(height, face=b"", escapement=0, charset=0):
+    # CreateFontIndirect: height, width, escapement, orientation, weight,
+    # italic/underline/strike-out/charset and four more bytes, 32 of face.
+    head = struct.pack("<IHhhhhh", 3 + 5 + 4 + 16, 0x02FB, height, 0, escapement, 0, 400)
+    return head + bytes((0, 0, 0, charset, 0, 0, 0, 0)) + face.ljust(32, b"\0")[:32]
+
+
+def text_out(x, y, text):
+    return struct.pack("<IHH", 3 + 1 + (len(text) + 1) // 2 + 2, 0x0521, len(text)) + text.ljust(len(text) + len(text) % 2, b"\0") + struct.pack("<hh", y, x)
+
+
+def ext_text_out(x, y, text, dx):
+    # No rectangle: the string (padded to a word) and one advance a byte.
+    body = struct.pack("<hhHH", y, x, len(text), 0) + text.ljust(len(text) + len(text) % 2, b"\0")
+    body += struct.pack("<%dh" % len(dx), *dx)
+    return struct.pack("<IH", 3 + len(body) // 2, 0x0A32) + body
+
+
+def opaque_text_wmf(size):
+    # A font 8000 pixels high, turned by a tenth of a degree, with an opaque
+    # background, then records of two glyphs 32000 pixels apart from
+    # x = -20000: both glyphs lie off the picture, their background covers
+    # all of it and reaches far beyond.
+    records = [font_record(-8000, escapement=1), record(0x012D, 0), record(0x0102, 2), record(0x0201, 0x00FF, 0)]
+    line = ext_text_out(-20000, 1500, b"AB", [32000, 32000])
+    records += [line] * ((size - 200) // len(line))
+    return wmf(records)
+
+
+def fonts_wmf(count):
+    # Each font a face of its own, selected, used for one glyph and deleted.
+    records = []
+    for i in range(count):
+        records += [font_record(-12, b"Face%06d" % i), record(0x012D, 0), text_out(10, 10, b"A"), record(0x01F0, 0)]
+    return wmf(records)
+
+
+def glyphs_wmf(lines, per_line):
+    # Lines of distinct kanji (Shift-JIS, lead bytes 0x88 to 0x9F), each
+    # line in a font of its own size from 20 pixels up, so that no glyph
+    # is drawn from a cache; all of them on the picture.
+    records = [record(0x0102, 1)]
+    for y in range(lines):
+        text = b"".join(bytes((0x88 + (y * per_line + i) // 188 % 24, 0x40 + (y * per_line + i) % 188))
+                        for i in range(per_line))
+        records += [font_record(-(20 + y), charset=128), record(0x012D, 0)]
+        records.append(ext_text_out(0, 30 + (y * 45) % 2940, text, [4000 // per_line, 0] * per_line))
+        records.append(record(0x01F0, 0))
+    return wmf(records)
+
+
+def rle8_dib(side, length):
+    # A packed RLE8 bitmap: header, two colours, end-of-line codes.
+    header = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 8, 1, 0, 0, 0, 2, 0)
+    return header + b"\0\0\0\0\xff\xff\xff\0" + b"\x00\x00" * ((length - 40 - 8) // 2)
+
+
+def stretch_dib(dib, source, target):
+    # StretchDIBits: rop, usage, source height/width/y/x, destination height/width/y/x.
+    sw, sh = source
+    tx, ty, tw, th = target
+    params = struct.pack("<IHhhhhhhhh", 0x00CC0020, 0, sh, sw, 0, 0, th, tw, ty, tx)
+    return struct.pack("<IH", 3 + (len(params) + len(dib)) // 2, 0x0F43) + params + dib
+
+
+def stretch_dib_wmf(side, length, count, target=(0, 0, 4000, 3000)):
+    dib = rle8_dib(side, length)
+    return wmf([stretch_dib(dib, (side, side), target)] * count)
+
+
+def pattern_brush_wmf(side, length, count):
+    # CreateDIBPatternBrush (style, usage, packed bitmap), each deleted again.
+    dib = rle8_dib(side, length)
+    brush = struct.pack("<IHHH", 3 + 2 + len(dib) // 2, 0x0142, 5, 0) + dib
+    return wmf([brush, record(0x01F0, 0)] * count)
+
+
+def poly_polygon_wmf(records, polygons, points):
+    # Triangles a pixel wide scattered over the picture, `polygons` a record.
+    counts = [points] * polygons
+    coordinates = []
+    for i in range(polygons * points):
+        x, y = (i * 7919) % 4000, (i * 104729) % 3000
+        coordinates += [x, y, x + 1, y]
+    words = [polygons] + counts + coordinates[:2 * polygons * points]
+    return wmf([record(0x0538, *words)] * records)
+
+
 # --------------------------------------------------------------------- GIFs
 
 
@@ -198,6 +286,22 @@ def icon_with_huge_png(side):
     return directory + entry
 
 
+def png16_rgba(side):
+    # All zeros, 16 bits a channel with alpha: 8 bytes a pixel for 1 byte in about a thousand.
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    row = bytes(1 + side * 8)
+    compressor = zlib.compressobj(9)
+    data = b"".join(compressor.compress(row) for _ in range(side)) + compressor.flush()
+    ihdr = struct.pack(">IIBBBBB", side, side, 16, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def icon_with_png(entry):
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(entry), 22)
+    return directory + entry
+
+
 def rle8_bmp(side, length):
     """An RLE8 bitmap claiming side x side pixels: runs of 255 pixels, with
     its data padded to `length` bytes with end-of-line codes."""
@@ -231,15 +335,27 @@ FILES = {
     # Small enough to keep among the fuzzers' regression inputs.
     "jpeg-progressive-499-scans-1024.jpg": lambda: progressive_jpeg(1024, 499),
     "bmp-rle8-16384.bmp": lambda: rle8_bmp(16384, 256 << 10),
+    # Metafiles whose records cost more than their outlines say: text
+    # backgrounds, faces, glyphs, bitmaps decoded inside, many points.
+    "wmf-opaque-text-48k.wmf": lambda: opaque_text_wmf(48 << 10),
+    "wmf-opaque-text-480k.wmf": lambda: opaque_text_wmf(480 << 10),
+    "wmf-fonts-20000.wmf": lambda: fonts_wmf(20000),
+    "wmf-glyphs-65000.wmf": lambda: glyphs_wmf(65, 1000),
+    "wmf-stretchdib-rle8-13000-x40.wmf": lambda: stretch_dib_wmf(13000, 165 << 10, 40),
+    "wmf-pattern-brush-rle8-13000-x40.wmf": lambda: pattern_brush_wmf(13000, 165 << 10, 40),
+    "wmf-mirrored-dib-rle8-13000.wmf": lambda: stretch_dib_wmf(13000, 165 << 10, 1, (4000, 0, -4000, 3000)),
+    "wmf-poly-polygon-50x65535.wmf": lambda: poly_polygon_wmf(50, 32767, 2),
+    "ico-png16-entry-9400.ico": lambda: icon_with_png(png16_rgba(9400)),
 }
 
 # Kept in tests/data/fuzz/KIND/ as regression-NAME (written with --fuzz).
 FUZZ_REGRESSIONS = {
     "wmf": ["wmf-polygon-512.wmf", "wmf-polygon-2048.wmf", "wmf-clip-exclusions-961.wmf",
-            "wmf-clip-exclusions-3969.wmf"],
+            "wmf-clip-exclusions-3969.wmf", "wmf-opaque-text-48k.wmf", "wmf-mirrored-dib-rle8-13000.wmf",
+            "wmf-glyphs-65000.wmf"],
     "gif": ["gif-lzw-bomb-32768.gif"],
     "jpeg": ["jpeg-progressive-499-scans-1024.jpg"],
-    "ico": ["ico-png-entry-32768.ico"],
+    "ico": ["ico-png-entry-32768.ico", "ico-png16-entry-9400.ico"],
     "bmp": ["bmp-rle8-16384.bmp"],
 }
 
