@@ -50,7 +50,10 @@ QImage DecodePngEntry(Bytes entry, DecodeContext& context) {
   if (uint64_t(width) * height > uint64_t(entry.size) * 8 * 1032 + (1u << 20))
     RefuseBroken("PNG entry too short for its size");
   CheckSides(width, height);
-  // Qt's image (8 bytes a pixel at 16 bits a channel) and our 32-bit copy of it.
+  // Both at once, before reading: our 32-bit copy, kept, and the image
+  // Qt's reader makes, given back after the conversion (measured: 8 bytes
+  // a pixel at 16 bits a channel, Qt's 64-bit formats; at most 4 below).
+  context.Take(ImageBytes(width, height), "pixels");
   const ScopedTake decoded(context, uint64_t(width) * height * (bitDepth == 16 ? 8 : 4), "PNG entry");
   // Qt's own limit (128 MB by default) would refuse pictures the machine can
   // hold; ours has been taken above.
@@ -64,7 +67,6 @@ QImage DecodePngEntry(Bytes entry, DecodeContext& context) {
   QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   image = QImage();
   if (argb.isNull()) RefuseTooLarge("no memory to convert the PNG entry");
-  context.Take(ImageBytes(width, height), "pixels");
   return FinishImage(std::move(argb));
 }
 
