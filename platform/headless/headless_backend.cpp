@@ -69,9 +69,10 @@ void HeadlessBackend::ShowHelp(const std::string& helpFile, int command) {
   Print("help " + QuoteText(helpFile) + " " + std::to_string(command));
 }
 
-void HeadlessBackend::ShowPopup(Form& form, Menu& menu) {
+void HeadlessBackend::ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) {
   popup_ = &menu;
   popupForm_ = &form;
+  popupPlace_ = at;
   std::string line = "popup";
   for (Menu* item : menu.VisibleItems()) line += " " + item->Name();
   Print(line);

@@ -51,7 +51,9 @@ class HeadlessBackend : public Backend {
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
   Menu* OpenPopup() const { return popup_; }
-  void ClosePopup() { popup_ = nullptr, popupForm_ = nullptr; }
+  // Where the open pop-up was asked to open; none: at the mouse, or none is open.
+  std::optional<PopupPlace> OpenPopupPlace() const { return popupPlace_; }
+  void ClosePopup() { popup_ = nullptr, popupForm_ = nullptr, popupPlace_.reset(); }
 
   // Backend.
   ScreenMetrics Screen() override { return screen_; }
@@ -64,7 +66,7 @@ class HeadlessBackend : public Backend {
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
   void ShowHelp(const std::string& helpFile, int command) override;
-  void ShowPopup(Form& form, Menu& menu) override;
+  void ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) override;
   void WaitUntil(const std::function<bool()>& done) override;
   int64_t NowMilliseconds() override { return now_; }
   void ScheduleTimers(int64_t nextDue) override { nextDue_ = nextDue; }
@@ -88,6 +90,7 @@ class HeadlessBackend : public Backend {
   std::vector<MessageRecord> messages_;
   Menu* popup_ = nullptr;
   Form* popupForm_ = nullptr;
+  std::optional<PopupPlace> popupPlace_;
   int64_t now_ = 0;
   int64_t nextDue_ = -1;
   Runtime* runtime_ = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/qt/display/window_manager_frame.h"
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
+#include "platform/qt/mapping/twips_geometry.h"
 #include "platform/qt/services/disk_wait.h"
 #include "platform/qt/services/help_window.h"
 #include "platform/qt/services/mount_table_watch.h"
@@ -230,8 +231,14 @@ void QtBackend::ShowHelp(const std::string& helpFile, int command) {
     help_->Open(QString::fromStdString(helpFile), FrameMargins());
 }
 
-void QtBackend::ShowPopup(Form& /*form*/, Menu& menu) {
-  if (Menu* chosen = RunPopupMenu(menu, QCursor::pos())) input_->ChooseMenu(*chosen);
+void QtBackend::ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) {
+  QPoint place = QCursor::pos();
+  FormWindow* window = WindowOf(form);
+  if (at && window) {
+    const float scale = context_->twipsPerPixel;
+    place = window->Client()->mapToGlobal(QPoint(PixelsOfTwips(at->x, scale), PixelsOfTwips(at->y, scale)));
+  }
+  if (Menu* chosen = RunPopupMenu(menu, place)) input_->ChooseMenu(*chosen);
 }
 
 void QtBackend::WaitUntil(const std::function<bool()>& done) {

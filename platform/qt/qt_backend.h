@@ -69,7 +69,7 @@ class QtBackend : public Backend, public FormWindowHost {
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
   void ShowHelp(const std::string& helpFile, int command) override;
-  void ShowPopup(Form& form, Menu& menu) override;
+  void ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) override;
   void WaitUntil(const std::function<bool()>& done) override;
   int64_t NowMilliseconds() override { return clock_.elapsed(); }
   void ScheduleTimers(int64_t nextDue) override;

@@ -5,6 +5,7 @@
 // implement it; the run time knows nothing else of them.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pictavo {
@@ -26,6 +27,13 @@ struct FrameMetrics {
   int border = 3;
   int caption = 22;
   int menuBar = 20;
+};
+
+// Where a pop-up menu opens when not at the mouse: twips from the top-left
+// corner of its form's client area.
+struct PopupPlace {
+  float x = 0;
+  float y = 0;
 };
 
 enum class MessageStyle : int { OkOnly = 0, Exclamation = 48 };
@@ -51,9 +59,10 @@ class Backend {
   virtual bool SaveDialog(std::string& fileName, const std::string& filter, int flags) = 0;
   virtual void ShowHelp(const std::string& helpFile, int command) = 0;
 
-  // Opens a pop-up menu at the mouse. A backend may wait for the choice and run
-  // the chosen item's Click itself, or return at once and deliver the choice later.
-  virtual void ShowPopup(Form& form, Menu& menu) = 0;
+  // Opens a pop-up menu at the mouse, or at a place in twips in the form's
+  // client area. A backend may wait for the choice and run the chosen item's
+  // Click itself, or return at once and deliver the choice later.
+  virtual void ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) = 0;
 
   // Handles events until done() holds (or the program has ended).
   virtual void WaitUntil(const std::function<bool()>& done) = 0;

@@ -159,7 +159,12 @@ void Form::FocusControl(Control* control) {
 }
 
 void Form::PopupMenu(Menu& menu) {
-  runtime_.Platform().ShowPopup(*this, menu);
+  runtime_.Platform().ShowPopup(*this, menu, std::nullopt);
+  runtime_.CheckEnded();
+}
+
+void Form::PopupMenu(Menu& menu, float x, float y) {
+  runtime_.Platform().ShowPopup(*this, menu, PopupPlace{x, y});
   runtime_.CheckEnded();
 }
 

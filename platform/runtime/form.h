@@ -87,7 +87,10 @@ class Form {
   // Activates the window; the keyboard goes to its control that last had the focus.
   void SetFocus();
 
+  // At the mouse, or at x, y (twips in the client area) for a menu the
+  // keyboard opened.
   void PopupMenu(Menu& menu);
+  void PopupMenu(Menu& menu, float x, float y);
 
   Control* ActiveControl() const { return focused_; }
   void FocusControl(Control* control);  // used by the run time and SetFocus

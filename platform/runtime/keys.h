@@ -20,8 +20,10 @@ constexpr int Up = 38;
 constexpr int Right = 39;
 constexpr int Down = 40;
 constexpr int Delete = 46;
+constexpr int Menu = 93;  // the context-menu key
 constexpr int F1 = 112;
 constexpr int F5 = 116;
+constexpr int F10 = 121;
 constexpr int F12 = 123;
 }  // namespace Key
 

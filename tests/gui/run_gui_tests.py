@@ -257,6 +257,26 @@ def test_the_popup_menu_shows_the_previous_picture(run, out):
     wait_for("the blue picture again", run.centre_colour_is((0, 0, 255)))
 
 
+def test_the_menu_keys_open_the_popup_menu_at_the_screen_centre(run, out):
+    session = run.session
+    # The pointer in the top-left corner: a menu opened at the mouse would cover (20, 20).
+    session.xdotool("mousemove", 10, 10)
+    shown = (0, 0, 255)
+    for keys, choice, colour in ((["Menu"], ["Down", "Down", "Return"], (0, 255, 0)),   # 前を表示
+                                 (["shift+F10"], ["Down", "Return"], (0, 0, 255))):    # 次を表示
+        run.key(*keys)
+
+        def popup_at_the_centre():
+            shot = session.screen()
+            return (shot.valid() and not near(shot.pixel(530, 400), shown)
+                    and near(shot.pixel(20, 20), BACKGROUND))
+        wait_for("the pop-up menu at the centre after " + keys[0], popup_at_the_centre)
+        session.save_screenshot(os.path.join(out, "gui-popup-menu-key.png"))
+        session.xdotool("key", *choice)
+        wait_for("%s's choice to show %s" % (keys[0], colour), run.centre_colour_is(colour))
+        shown = colour
+
+
 def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     session = run.session
     session.xdotool("mousemove", 512, 384, "click", "3")
@@ -451,6 +471,7 @@ TESTS = [
     test_second_copy_is_refused,
     test_arrow_keys_in_the_viewer_reach_the_file_list,
     test_the_popup_menu_shows_the_previous_picture,
+    test_the_menu_keys_open_the_popup_menu_at_the_screen_centre,
     test_save_as_writes_the_shown_picture_under_the_typed_name,
     test_a_dragged_thumb_moves_the_picture_when_released,
     test_esc_returns_to_the_file_selection,

@@ -6,6 +6,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/form_slot.h"
+#include "platform/runtime/menu.h"
 #include "platform/runtime/runtime.h"
 #include "tools/scenario/program_session.h"
 #include "tools/scenario/scenario_errors.h"
@@ -87,6 +88,12 @@ QueryValue ScenarioNames::SimpleName(const std::string& name) {
   if (name == "Ended") return Value(session_.Ended());
   if (name == "MessageCount") return Value(static_cast<int>(backend.Messages().size()));
   if (name == "LastMessage") return Value(backend.Messages().empty() ? std::string() : backend.Messages().back().text);
+  if (name == "Popup") return backend.OpenPopup() ? Value(backend.OpenPopup()->Name()) : Value(Nothing{});
+  if (name == "PopupX" || name == "PopupY") {
+    const std::optional<PopupPlace> at = backend.OpenPopupPlace();
+    if (!at) return Value(Nothing{});
+    return Value(static_cast<double>(name == "PopupX" ? at->x : at->y));
+  }
   if (name == "ActiveForm") {
     Form* form = runtime ? runtime->ActiveForm() : nullptr;
     return form ? Value(form->Name()) : Value(Nothing{});

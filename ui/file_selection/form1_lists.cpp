@@ -46,8 +46,8 @@ void Form1::File1_Click() {
 }
 
 // The keys and what they do: ui/viewer/viewer_keys.cpp.
-void Form1::File1_KeyDown(int KeyCode, int /*Shift*/) {
-  RunViewerKey(m_, InViewerMode() ? KeyPlace::HiddenFileList : KeyPlace::FileSelection, KeyCode);
+void Form1::File1_KeyDown(int KeyCode, int Shift) {
+  RunViewerKey(m_, InViewerMode() ? KeyPlace::HiddenFileList : KeyPlace::FileSelection, KeyCode, Shift);
 }
 
 }  // namespace pictavo::app

@@ -59,6 +59,9 @@ class Form2 : public Form {
   void MnuPrev_Click();
   void MnuFileSelect_Click();
 
+  // The pop-up menu opened from the keyboard (form2_handlers.cpp).
+  void PopupAtTheScreenCentre();
+
   // Save as bitmap (save_as.cpp).
   void MnuSaveAs_Click();
 

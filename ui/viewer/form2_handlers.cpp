@@ -13,12 +13,18 @@ namespace {
 constexpr MessageStyle kNoIcon = MessageStyle::OkOnly;
 constexpr int kCloseBox = 0;  // the UnloadMode of a close asked for by the window manager
 
-// The pop-up rule of every press on the window or a picture: no saving while
-// a slideshow runs; the right button opens the menu.
-void PopupRule(Form2& viewer, Form1& selection, int button) {
+// No saving while a slideshow runs: set at every press, and before the
+// keyboard opens the menu.
+void SaveItemsUnlessSlideshowRuns(Form2& viewer, Form1& selection) {
   const bool slideshowRuns = selection.Timer1.Enabled();
   viewer.MnuSaveAs.SetVisible(!slideshowRuns);
   viewer.MnuSep1.SetVisible(!slideshowRuns);
+}
+
+// The pop-up rule of every press on the window or a picture: the right
+// button opens the menu at the mouse.
+void PopupRule(Form2& viewer, Form1& selection, int button) {
+  SaveItemsUnlessSlideshowRuns(viewer, selection);
   if (button == static_cast<int>(MouseButton::Right)) viewer.PopupMenu(viewer.MnuPup);
 }
 
@@ -46,11 +52,11 @@ void Form2::Picture1_DblClick() { m_.ReturnToFileSelection(); }
 void Form2::Picture3_DblClick() { m_.ReturnToFileSelection(); }
 
 // The keys and what they do: viewer_keys.cpp.
-void Form2::Form_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Viewer, KeyCode); }
-void Form2::Picture1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Picture, KeyCode); }
-void Form2::Picture3_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::Picture, KeyCode); }
-void Form2::HScroll1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode); }
-void Form2::VScroll1_KeyDown(int KeyCode, int /*Shift*/) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode); }
+void Form2::Form_KeyDown(int KeyCode, int Shift) { RunViewerKey(m_, KeyPlace::Viewer, KeyCode, Shift); }
+void Form2::Picture1_KeyDown(int KeyCode, int Shift) { RunViewerKey(m_, KeyPlace::Picture, KeyCode, Shift); }
+void Form2::Picture3_KeyDown(int KeyCode, int Shift) { RunViewerKey(m_, KeyPlace::Picture, KeyCode, Shift); }
+void Form2::HScroll1_KeyDown(int KeyCode, int Shift) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode, Shift); }
+void Form2::VScroll1_KeyDown(int KeyCode, int Shift) { RunViewerKey(m_, KeyPlace::ScrollBar, KeyCode, Shift); }
 
 void Form2::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/) {
   PopupRule(*this, m_.GetForm1(), Button);
@@ -87,6 +93,13 @@ void Form2::VScroll1_Change() {
 void Form2::Command1_Click() {
   VScroll1.SetVisible(!VScroll1.Visible());
   HScroll1.SetVisible(!HScroll1.Visible());
+}
+
+// The Menu key and Shift+F10 (viewer_keys.cpp): the same menu as a right
+// press, where the eye is rather than where the pointer was left.
+void Form2::PopupAtTheScreenCentre() {
+  SaveItemsUnlessSlideshowRuns(*this, m_.GetForm1());
+  PopupMenu(MnuPup, ToSingle(Rt().ScreenWidth() / 2 - Left()), ToSingle(Rt().ScreenHeight() / 2 - Top()));
 }
 
 void Form2::MnuNext_Click() {

@@ -42,17 +42,29 @@ void BackPastTheLastFile(Module1& m) {
 // A folder's new or removed files show after a refresh.
 void RefreshTheFileList(Module1& m) { m.GetForm1().File1.Refresh(); }
 
+// Pause and save as can then be reached without a mouse.
+void PopupFromTheKeyboard(Module1& m) { m.GetForm2().PopupAtTheScreenCentre(); }
+
+constexpr int kAnyShift = -1;
+
 struct Binding {
   std::initializer_list<int> keys;
   KeyPlace place;
   Action action;
+  int shift = kAnyShift;  // the Shift, Ctrl and Alt state the row asks for
 };
 
-// Whatever the Shift, Ctrl and Alt state. The corner button Command1 has no
-// keys of its own: there only Space (through Form_KeyDown) does anything.
+// Whatever the Shift, Ctrl and Alt state unless a row asks for one. The
+// corner button Command1 has no keys of its own: there only Space and the
+// menu keys (through Form_KeyDown) do anything.
 const Binding kViewerKeys[] = {
     // keys                                    where the keyboard is      what the key does
     {{Key::Space},                             KeyPlace::Viewer,          FileListTakesTheKeyboard},
+    // The pop-up menu, wherever the viewer's keyboard is.
+    {{Key::Menu},                              KeyPlace::Viewer,          PopupFromTheKeyboard},
+    {{Key::F10},                               KeyPlace::Viewer,          PopupFromTheKeyboard, ShiftState::Shift},
+    {{Key::Menu},                              KeyPlace::HiddenFileList,  PopupFromTheKeyboard},
+    {{Key::F10},                               KeyPlace::HiddenFileList,  PopupFromTheKeyboard, ShiftState::Shift},
     {{Key::Escape},                            KeyPlace::Picture,         BackToTheFileSelection},
     {{Key::Escape},                            KeyPlace::ScrollBar,       BackToTheFileSelection},
     // The bar scrolls (arrows by SmallChange, pages by LargeChange); its Change lays out the picture.
@@ -71,9 +83,10 @@ const Binding kViewerKeys[] = {
 
 }  // namespace
 
-void RunViewerKey(Module1& m, KeyPlace place, int keyCode) {
+void RunViewerKey(Module1& m, KeyPlace place, int keyCode, int shift) {
   for (const Binding& binding : kViewerKeys) {
     if (binding.place != place || !binding.action) continue;
+    if (binding.shift != kAnyShift && binding.shift != shift) continue;
     if (std::find(binding.keys.begin(), binding.keys.end(), keyCode) == binding.keys.end()) continue;
     binding.action(m);
     return;

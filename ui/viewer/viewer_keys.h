@@ -16,8 +16,8 @@ enum class KeyPlace {
   FileSelection,   // File1 with Form1 on the screen: File1_KeyDown
 };
 
-// Does what the table binds to keyCode at place; nothing for a key it does
-// not bind there.
-void RunViewerKey(Module1& m, KeyPlace place, int keyCode);
+// Does what the table binds to keyCode (with the Shift, Ctrl and Alt state
+// shift) at place; nothing for a key it does not bind there.
+void RunViewerKey(Module1& m, KeyPlace place, int keyCode, int shift);
 
 }  // namespace pictavo::app
