@@ -29,6 +29,9 @@ void SaveSettings(Module1& module, Form1& form1) {
   const auto save = [&store](const char* key, std::string text) {
     return Do([&store, key, text] { store.SaveSetting(kApplication, kSection, key, text); });
   };
+  // One write of the file for the six values: a value the store cannot hold
+  // is refused at its own step, a failure to write once, at the commit.
+  store.BeginBatch();
   const std::vector<Step> steps = {
       save(kDirectory, folder),
       save(kTimer, module.TimerSeconds),  // as held: it may carry a leading space or a fraction
@@ -36,10 +39,11 @@ void SaveSettings(Module1& module, Form1& form1) {
       save(kLoop, DecimalText(module.EndlessFlag)),
       save(kCursor, DecimalText(hideCursor)),
       save(kFrame, DecimalText(frame)),
+      Do([&store] { store.CommitBatch(); }),
   };
   // The program ends after the save whatever happens here: the others are
-  // still written. A store that cannot be written refuses every setting the
-  // same way, which is told once; a value the store cannot hold, each time.
+  // still written. A store that cannot be written is told once; a value the
+  // store cannot hold, each time.
   bool notWritten = false;
   RunTrapped(steps, [&module, &notWritten](const RuntimeError& error, int) {
     const ErrorNumber number = error.Number();

@@ -14,6 +14,12 @@ class SettingsStore {
   // and raises RuntimeError.
   virtual void SaveSetting(const std::string& application, const std::string& section,
                            const std::string& key, const std::string& value) = 0;
+  // The saves between BeginBatch() and CommitBatch() are written together by
+  // CommitBatch(), which raises a failure to write once; a value the store
+  // cannot hold is still refused by its own SaveSetting. A store that writes
+  // each value at once may ignore both.
+  virtual void BeginBatch() {}
+  virtual void CommitBatch() {}
   // True once the store found stored values it could not read (no permission,
   // too large, not a file): every GetSetting gave its default. Such a store
   // keeps them as they are: from then on SaveSetting raises 70 and writes nothing.

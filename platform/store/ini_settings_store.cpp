@@ -86,14 +86,29 @@ Values AllValues(const QSettings& settings) {
 // Read through a second name of the file, which QSettings has not cached:
 // a short write cuts or loses the last values. A disk without hard links
 // cannot be checked so.
-bool FileHolds(const std::string& file, const Values& meant, const QString& key, const std::string& value) {
+bool FileHolds(const std::string& file, const Values& meant, const std::map<std::string, std::string>& saved) {
   const store::SecondName check(file);
   if (check.Path().empty()) return true;
   const QSettings written(Q(check.Path()), QSettings::IniFormat);
   // A value that was no plain text may come back as one (QSettings drops a lone surrogate).
   const Values found = AllValues(written);
-  return std::includes(found.begin(), found.end(), meant.begin(), meant.end()) &&
-         PlainText(written.value(key)) == value;
+  if (!std::includes(found.begin(), found.end(), meant.begin(), meant.end())) return false;
+  return std::all_of(saved.begin(), saved.end(),
+                     [&](const auto& entry) { return PlainText(written.value(Q(entry.first))) == entry.second; });
+}
+
+// QSettings writes every group spelt as "General" in any case as "[%General]",
+// which reads back as "General" itself: a group "general" read from a damaged
+// file would come back merged into it, its keys over those of "General".
+bool WrittenUnderAnotherName(const QString& group) {
+  return group != QLatin1String("General") && group.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
+
+// Such groups go with the rewrite rather than take the place of what is saved.
+void DropGroupsWrittenUnderAnotherName(QSettings& settings) {
+  for (const QString& group : settings.childGroups()) {
+    if (WrittenUnderAnotherName(group)) settings.remove(group);
+  }
 }
 
 [[noreturn]] void RaiseNotWritten(const std::string& path) {
@@ -144,6 +159,18 @@ void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std
   if (static_cast<qsizetype>(value.size()) > kMaxValueBytes) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is too long");
   }
+  if (WrittenUnderAnotherName(Q(section).section('/', 0, 0))) {
+    Raise(ErrorNumber::InvalidPropertyValue, "section " + section + " would be read back as General");
+  }
+  pending_[KeyPath(section, key).toStdString()] = value;
+  if (!batch_) CommitBatch();
+}
+
+void IniSettingsStore::CommitBatch() {
+  batch_ = false;
+  std::map<std::string, std::string> saved;
+  saved.swap(pending_);
+  if (saved.empty()) return;
   // Writing now would put the program's values (defaults, most likely) over
   // settings the user still has and may mend.
   if (!CheckReadable()) {
@@ -163,14 +190,15 @@ void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std
       readFailed_ = true;
       RaiseNotWritten(filePath_);
     }
-    settings.setValue(KeyPath(section, key), Q(value));
+    DropGroupsWrittenUnderAnotherName(settings);
+    for (const auto& [keyPath, value] : saved) settings.setValue(Q(keyPath), Q(value));
     settings.sync();
     if (settings.status() == QSettings::AccessError) RaiseNotWritten(filePath_);
     meant = AllValues(settings);
   }
   // QSettings takes a short write (a full disk) for a whole one and renames
   // the cut file over the good one.
-  if (!FileHolds(target, meant, KeyPath(section, key), value)) {
+  if (!FileHolds(target, meant, saved)) {
     if (!previous.PutBack() && made) ::unlink(target.c_str());
     RaiseNotWritten(filePath_);
   }

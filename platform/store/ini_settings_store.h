@@ -1,8 +1,10 @@
 #pragma once
 // The settings store over one INI file, read and written by Qt's QSettings
 // (IniFormat): "[Section]" lines and "Key=Value" lines. Every call opens the
-// file afresh; a save writes it whole through QSaveFile. What QSettings does
-// not check itself is checked here (settings_file_checks.h, README.md).
+// file afresh; a save writes it whole through QSaveFile, once for a batch of
+// values. What QSettings does not check itself is checked here
+// (settings_file_checks.h, README.md).
+#include <map>
 #include <string>
 
 #include "platform/runtime/settings_store.h"
@@ -21,12 +23,18 @@ class IniSettingsStore : public SettingsStore {
   std::string GetSetting(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& defaultValue) override;
   // Raises RuntimeError 380 for a section, key or value that is not valid
-  // UTF-8 or holds a U+FEFF, an empty key, or a value too long to be read
-  // back; 76 when a file
-  // stands where a parent folder must be made; 70 for every other failure to
-  // write, and once ReadFailed(), without writing.
+  // UTF-8 or holds a U+FEFF, an empty key, a value too long to be read back,
+  // or a section QSettings writes under another name (a spelling of
+  // "General" other than that one). Inside a batch the value then waits for
+  // CommitBatch(); else it is written at once, as CommitBatch() writes.
   void SaveSetting(const std::string& application, const std::string& section,
                    const std::string& key, const std::string& value) override;
+  void BeginBatch() override { batch_ = true; }
+  // Writes the values saved since BeginBatch() with one rewrite of the file.
+  // Raises 76 when a file stands where a parent folder must be made; 70 for
+  // every other failure to write, and once ReadFailed(), without writing.
+  // The batch ends either way.
+  void CommitBatch() override;
   // True once a read found the file there but could not read it (see
   // store::FileState::Unreadable), even when it could be read again later:
   // what the program holds then did not come from it.
@@ -40,6 +48,8 @@ class IniSettingsStore : public SettingsStore {
   bool CheckReadable();
 
   std::string filePath_;
+  std::map<std::string, std::string> pending_;  // "Section/Key": values a commit writes
+  bool batch_ = false;
   bool tidied_ = false;
   bool readFailed_ = false;
 };

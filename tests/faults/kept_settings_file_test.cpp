@@ -172,9 +172,9 @@ TEST_P(KeptSettingsFile, SurvivesTheExitAndIsToldOnce) {
 INSTANTIATE_TEST_SUITE_P(Files, KeptSettingsFile, ::testing::ValuesIn(KeptCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Killed in the middle of its second save (the interval's, the first being
-// the folder's), at each call of it: the file holds each setting as before or
-// as saved, and the next start leaves nothing else beside it.
+// Killed in the middle of the exit's save, at each call of it: the file
+// holds every setting as before or every one as saved, and the next start
+// leaves nothing else beside it.
 TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
   using test_support::SaveCall;
   // The lock's sync, the temporary file's sync, its name, the rename, after it.
@@ -188,17 +188,15 @@ TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
     std::ofstream(file, std::ios::binary) << kGoodFile;
     const pid_t child = ::fork();
     if (child == 0) {
-      int saves = 0;
       int seen = 0;
       test_support::SetSaveCallHook([&, killAt = killAt, nth = nth](SaveCall call) {
-        if (saves == 1 && call == killAt && ++seen == nth) ::raise(SIGKILL);
-        if (call == SaveCall::Renamed) ++saves;
+        if (call == killAt && ++seen == nth) ::raise(SIGKILL);
         return 0;
       });
       IniSettingsStore store(file);
       ProgramOver p(root, store);
       p.Start();
-      p.Form1Window().Check1.SetValue(0);  // a change the killed save never reaches
+      p.Form1Window().Check1.SetValue(0);  // a change only a finished save keeps
       p.Exit();
       ::_exit(0);
     }
@@ -215,12 +213,37 @@ TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
     EXPECT_TRUE(next.MessageTexts().empty());
     IniSettingsStore reader(file);
     auto stored = [&](const char* key) { return reader.GetSetting("Pictavo", "Startup", key, "(absent)"); };
-    EXPECT_EQ(stored("Directory"), root + "/app");
-    EXPECT_EQ(stored("Timer"), killAt == SaveCall::Renamed ? " 10" : "10");
-    EXPECT_EQ(stored("Cursor"), "1");
+    // The six values are one write: all as before, or all as saved.
+    const bool saved = killAt == SaveCall::Renamed;
+    EXPECT_EQ(stored("Directory"), saved ? root + "/app" : "(absent)");
+    EXPECT_EQ(stored("Timer"), saved ? " 10" : "10");
+    EXPECT_EQ(stored("Cursor"), saved ? "0" : "1");
     EXPECT_EQ(stored("Frame"), "0");
     std::filesystem::remove_all(root);
   }
+}
+
+// The exit's six values are one write of the file: one new file synced
+// with its lock, renamed over the old one.
+TEST(ExitSave, WritesTheSettingsFileOnce) {
+  using test_support::SaveCall;
+  const std::string root = MakeRoot();
+  const std::string file = root + "/config/Pictavo.ini";
+  std::filesystem::create_directories(root + "/config");
+  std::ofstream(file, std::ios::binary) << kGoodFile;
+  std::map<SaveCall, int> calls;
+  {
+    IniSettingsStore store(file);
+    ProgramOver p(root, store);
+    p.Start();
+    test_support::SetSaveCallHook([&](SaveCall call) { return ++calls[call], 0; });
+    p.Exit();
+    test_support::SetSaveCallHook({});
+  }
+  EXPECT_EQ(calls[SaveCall::Sync], 2);
+  EXPECT_EQ(calls[SaveCall::Renamed], 1);
+  EXPECT_EQ(IniSettingsStore(file).GetSetting("Pictavo", "Startup", "Directory", "(absent)"), root + "/app");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/errors.h"
 #include "platform/store/settings_file_checks.h"
@@ -280,6 +283,37 @@ TEST(IniSettingsStoreTest, ASaveOverKeysQSettingsWritesBackOtherwiseWorks) {
   }
 }
 
+// QSettings writes a group spelt "general" in any case as "[%General]", so
+// that a damaged file's "[%GenerAl]" or "[%general]" would come back merged
+// into "General", over what was saved there. Such groups go with the
+// rewrite; a value saved into any group the store takes reads back.
+TEST(IniSettingsStoreTest, EverySaveIntoAnyGroupReadsBackAfterACaseOfGeneral) {
+  const std::string files[] = {"[%GenerAl\nTimer=", "[%General]\nTimer=b\n[%general]\nTimer=a\nLoop=1\n",
+                               "[%GENERAL]\nTimer=a\n[Startup]\nTimer=4\n"};
+  for (const std::string& bytes : files) {
+    for (const char* section : {"General", "Startup", "", "写真"}) {
+      SCOPED_TRACE(bytes + " / " + section);
+      TempFolder folder;
+      const std::string path = folder / "Pictavo.ini";
+      WriteBytes(path, bytes);
+      IniSettingsStore store(path);
+      const std::string other = store.GetSetting(kApp, "Startup", "Timer", "absent");
+      for (const char* key : {"Timer", "Loop"}) {
+        EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, section, key, " 10"); }), 0) << key;
+        EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, section, key, "absent"), " 10") << key;
+      }
+      if (std::string(section) != "Startup") {
+        EXPECT_EQ(IniSettingsStore(path).GetSetting(kApp, "Startup", "Timer", "absent"), other);
+      }
+    }
+  }
+  // A group the store could not write as itself is refused, not merged.
+  TempFolder folder;
+  IniSettingsStore store(folder / "Pictavo.ini");
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, "general", "Timer", "1"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, "GenerAl/x", "Timer", "1"); }), 380);
+}
+
 TEST(IniSettingsStoreTest, TheFirstReadTakesAwayWhatAKilledSaveLeft) {
   TempFolder folder;
   const std::string path = folder / "Pictavo.ini";
@@ -297,6 +331,104 @@ TEST(IniSettingsStoreTest, TheApplicationArgumentDoesNotChooseTheFile) {
   store.SaveSetting("Pictavo", kSection, "Frame", "0");
   EXPECT_EQ(store.GetSetting("Other", kSection, "Frame", "1"), "0");
   EXPECT_EQ(store.FilePath(), path);
+}
+
+// A batch of values is one rewrite of the file: what the program's exit
+// saves costs one new file and at most one rename, with every guarantee of
+// a single save (a value refused alone, a failure to write told once, a
+// short write never put in the file's place).
+const std::vector<std::pair<std::string, std::string>> kSix = {
+    {"Directory", "/home/user/写真"}, {"Timer", " 10"}, {"Color", "12632256"},
+    {"Loop", "0"},                    {"Cursor", "0"},  {"Frame", "1"},
+};
+
+// How often each call of a save was reached while `run` ran.
+std::map<SaveCall, int> CallsOf(const std::function<void()>& run) {
+  std::map<SaveCall, int> calls;
+  test_support::SetSaveCallHook([&](SaveCall call) {
+    ++calls[call];
+    return 0;
+  });
+  run();
+  test_support::SetSaveCallHook({});
+  return calls;
+}
+
+TEST(BatchSaveTest, SixValuesAreOneWriteOfTheFile) {
+  for (const std::string& before : {std::string(), std::string("[Startup]\nTimer=3\n[Other]\nx=1\n")}) {
+    SCOPED_TRACE(before.empty() ? "a first run" : "over a file");
+    TempFolder folder;
+    const std::string path = folder / "Pictavo.ini";
+    if (!before.empty()) WriteBytes(path, before);
+    IniSettingsStore store(path);
+    const std::map<SaveCall, int> calls = CallsOf([&] {
+      store.BeginBatch();
+      for (const auto& [key, value] : kSix) store.SaveSetting("Pictavo", "Startup", key, value);
+      EXPECT_EQ(std::filesystem::exists(path) ? ReadBytes(path) : "", before) << "written before the commit";
+      store.CommitBatch();
+    });
+    // One save of QSettings syncs its lock file and the new file, which it
+    // renames over an old one (a first file is linked in place).
+    const auto count = [&calls](SaveCall call) { return calls.count(call) ? calls.at(call) : 0; };
+    EXPECT_EQ(count(SaveCall::Sync), 2) << "lock files and new files synced";
+    EXPECT_EQ(count(SaveCall::Renamed), before.empty() ? 0 : 1) << "renames over the file";
+    IniSettingsStore reopened(path);
+    for (const auto& [key, value] : kSix) EXPECT_EQ(reopened.GetSetting("Pictavo", "Startup", key, "-"), value);
+    EXPECT_EQ(reopened.GetSetting("Pictavo", "Other", "x", "-"), before.empty() ? "-" : "1");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
+  }
+}
+
+// Each value is judged at its own save, the file at the commit: a value the
+// store cannot hold is refused alone and the others are written; a file that
+// cannot be written refuses the batch once, and a batch ends either way.
+TEST(BatchSaveTest, ARefusedValueIsToldAtItsSaveAndTheOthersAreWritten) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  IniSettingsStore store(path);
+  store.BeginBatch();
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Directory", "/home/caf\xE9"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Timer", "5"); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { store.CommitBatch(); }), 0);
+  EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=5\n");
+}
+
+TEST(BatchSaveTest, AFileThatCannotBeWrittenFailsTheCommitOnce) {
+  TempFolder folder;
+  WriteBytes(folder / "config", "a file where the folder should be");
+  IniSettingsStore store(folder / "config/Pictavo/Pictavo.ini");
+  store.BeginBatch();
+  for (const auto& [key, value] : kSix) {
+    EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", key, value); }), 0) << key;
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { store.CommitBatch(); }), 76);
+  EXPECT_EQ(ReadBytes(folder / "config"), "a file where the folder should be");
+  // The batch is over: the next save is written (and refused) by itself.
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Loop", "1"); }), 76);
+  EXPECT_EQ(ErrorCodeOf([&] { store.CommitBatch(); }), 0) << "nothing left to write";
+}
+
+TEST(BatchSaveTest, AShortWriteOfABatchPutsThePreviousFileBack) {
+  TempFolder folder;
+  const std::string path = folder / "Pictavo.ini";
+  const std::string before = "[Startup]\r\nTimer=3\r\nColor=255\r\n";
+  WriteBytes(path, before);
+  IniSettingsStore store(path);
+  store.BeginBatch();
+  for (const auto& [key, value] : kSix) store.SaveSetting("Pictavo", "Startup", key, value);
+  // The new file cut after its first bytes, as a full disk leaves it, just
+  // before QSaveFile renames it over the old one.
+  test_support::SetSaveCallHook([&](SaveCall call) {
+    if (call == SaveCall::Rename) {
+      for (const std::string& name : folder.Names())
+        if (name.rfind("Pictavo.ini.", 0) == 0) std::filesystem::resize_file(folder / name, 12);
+    }
+    return 0;
+  });
+  EXPECT_EQ(ErrorCodeOf([&] { store.CommitBatch(); }), 70);
+  test_support::SetSaveCallHook({});
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Pictavo.ini"});
 }
 
 }  // namespace
