@@ -18,7 +18,7 @@ tests=(
   libgtest-dev libturbojpeg0-dev
   xvfb libxtst-dev libxdamage-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream man-db lintian
+  desktop-file-utils appstream man-db shared-mime-info lintian
 )
 packages=("${program[@]}")
 [ "${1:-}" = --program ] || packages+=("${tests[@]}")
