@@ -1,15 +1,12 @@
 #pragma once
 // The desktop the program runs on, as the program's entry sees it: a backend
-// made only once the command line asks for windows, the hand-over of files
-// between copies, and the event loop. The entry keeps the order of the
-// calls; each desktop keeps what must happen inside them.
-#include <functional>
+// made only once the command line asks for windows, and the event loop. The
+// entry keeps the order of the calls; each desktop keeps what must happen
+// inside them.
 #include <string>
-#include <vector>
 
 namespace pictavo {
 class Backend;
-class Form;
 class Runtime;
 }  // namespace pictavo
 
@@ -28,14 +25,8 @@ class Desktop {
   virtual Backend& Start() = 0;
   // The run time made on that backend; the backend feeds it from now on.
   virtual void Attach(Runtime& runtime) = 0;
-  // A later start's files given to the running copy: true once it has them.
-  virtual bool HandOver(const std::vector<std::string>& paths) = 0;
-  // From now on, files that later starts hand over are given to open, once
-  // no event is being handled.
-  virtual void ListenForHandOvers(std::function<void(std::vector<std::string>)> open) = 0;
-  // Runs the windows until the program ends; its exit status. mainWindow
-  // gives the program's main window while one is loaded, null otherwise.
-  virtual int Run(std::function<const Form*()> mainWindow) = 0;
+  // Runs the windows until the program ends; its exit status.
+  virtual int Run() = 0;
 };
 
 }  // namespace pictavo::app

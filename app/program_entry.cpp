@@ -4,11 +4,10 @@
 #include <filesystem>
 
 #include "app/command_line.h"
-#include "ui/shared/module1.h"
 #include "app/program.h"
 #include "platform/runtime/backend.h"
+#include "platform/runtime/program_instance.h"
 #include "platform/runtime/runtime.h"
-#include "ui/file_selection/form1.h"
 
 namespace pictavo::app {
 
@@ -35,16 +34,17 @@ int RunProgram(const std::vector<std::string>& arguments, Desktop& desktop) {
   desktop.Attach(runtime);
   Program program(runtime);
   // A later start with files hands them to the running copy and ends
-  // without a word; without files, or when the copy cannot be reached, Main
-  // refuses it with its message.
-  if (!line.paths.empty() && backend.PreviousInstance() && desktop.HandOver(line.paths)) return 0;
+  // without a word; one without files only asks the copy to answer, and Main
+  // refuses it with its message. A copy that does not answer is ending: once
+  // it has, this start runs in its place.
+  ProgramInstance& instance = backend.Instance();
+  if (instance.AnotherCopyRuns() && instance.HandOver(line.paths) && !line.paths.empty()) return 0;
   runtime.Dispatch([&] { program.Main(); });
   // Main may have ended the program already (a second copy is refused).
   if (runtime.Ended()) return 0;
-  desktop.ListenForHandOvers(
-      [&](const std::vector<std::string>& paths) { runtime.Dispatch([&] { program.Open(paths); }); });
+  instance.ListenForFiles([&](const std::vector<std::string>& paths) { program.Open(paths); });
   runtime.Dispatch([&] { program.Open(line.paths); });
-  return desktop.Run([&]() -> const Form* { return program.Shared().Form1Slot().Loaded(); });
+  return desktop.Run();
 }
 
 }  // namespace pictavo::app

@@ -1,7 +1,7 @@
 #pragma once
 // The program's entry: the command line read, the desktop started, Main,
 // then the files given on the command line opened, or handed to a running
-// copy.
+// copy; files later starts hand over opened as they come.
 #include <string>
 #include <vector>
 

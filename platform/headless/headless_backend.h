@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_instance.h"
 #include "platform/posix/volume_file_system.h"
 #include "platform/runtime/backend.h"
 
@@ -33,7 +34,10 @@ class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(std::string programFolder, PictureStore& pictures, SettingsStore& settings);
 
-  void AttachRuntime(Runtime* runtime) { runtime_ = runtime; }
+  void AttachRuntime(Runtime* runtime) {
+    runtime_ = runtime;
+    instance_.AttachRuntime(runtime);
+  }
   // Every transcript line (message boxes, dialogs, loads, pop-ups, the end).
   void SetTranscript(std::function<void(const std::string&)> print) { print_ = std::move(print); }
   // What waiting for a modal window does: the runner plays further actions.
@@ -43,7 +47,6 @@ class HeadlessBackend : public Backend {
   void SetScreen(int widthPixels, int heightPixels) { screen_ = {widthPixels, heightPixels, 15.0f}; }
   void AddVolume(const std::string& root);
   void SetNotReady(const std::string& root, bool notReady) { files_->SetNotReady(root, notReady); }
-  void SetPreviousInstance(bool running) { previousInstance_ = running; }
   void QueueColorAnswer(std::optional<int32_t> color) { colorAnswers_.push_back(color); }
   void QueueSaveAnswer(std::optional<std::string> path) { saveAnswers_.push_back(std::move(path)); }
   // Advances the clock; due ticks run in order.
@@ -58,10 +61,10 @@ class HeadlessBackend : public Backend {
   // Backend.
   ScreenMetrics Screen() override { return screen_; }
   std::string ProgramFolder() override { return programFolder_; }
-  bool PreviousInstance() override { return previousInstance_; }
   FileSystem& Files() override { return *files_; }
   PictureStore& Pictures() override { return pictures_; }
   SettingsStore& Settings() override { return settings_; }
+  HeadlessInstance& Instance() override { return instance_; }
   void MessageBox(const std::string& text, MessageStyle style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
@@ -84,7 +87,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> volumeRoots_;
   std::unique_ptr<VolumeFileSystem> files_;
   ScreenMetrics screen_;
-  bool previousInstance_ = false;
+  HeadlessInstance instance_;
   std::deque<std::optional<int32_t>> colorAnswers_;
   std::deque<std::optional<std::string>> saveAnswers_;
   std::vector<MessageRecord> messages_;

@@ -19,6 +19,7 @@
 #include "platform/qt/services/help_window.h"
 #include "platform/qt/services/mount_table_watch.h"
 #include "platform/qt/services/qt_dialogs.h"
+#include "platform/qt/services/window_activation.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/menu.h"
 #include "platform/runtime/runtime.h"
@@ -87,7 +88,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       pictureLoads_(prefetching_, diskCalls_),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
                                                                                 : options.settingsPath)),
-      lock_(options.lockPath.isEmpty() ? InstanceLock::DefaultPath() : options.lockPath),
+      instance_(options.instanceFolder, std::move(options.activation),
+                [this](const Activation& activation) { ComeToFront(activation); }),
       inhibitor_(std::move(options.screenSaverBus)),
       widgetsWhenShown_(options.widgetsWhenShown) {
   // Picture files and the parts decoded first are megabytes each, made and
@@ -125,6 +127,7 @@ QtBackend::~QtBackend() {
 
 void QtBackend::Attach(Runtime& runtime) {
   runtime_ = &runtime;
+  instance_.AttachRuntime(runtime);
   input_ = std::make_unique<UserInput>(runtime);
   context_ = std::make_unique<PeerContext>(PeerContext{*input_, screen_.twipsPerPixel});
   router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
@@ -175,8 +178,6 @@ void QtBackend::FrameSeen(const QMargins& frame) {
 
 std::string QtBackend::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-bool QtBackend::PreviousInstance() { return lock_.AnotherCopyRuns(); }
-
 SettingsStore& QtBackend::Settings() { return *settings_; }
 
 QWidget* QtBackend::DialogParent() const {
@@ -191,19 +192,8 @@ QWidget* QtBackend::DialogParent() const {
   return nullptr;
 }
 
-void QtBackend::RunWhenIdle(std::function<void()> action) {
-  if (!runtime_ || runtime_->Ended()) return;
-  if (runtime_->HandlingEvent()) {
-    // A message box or a modal window waits inside a handler; after it.
-    QTimer::singleShot(100, qApp, [this, action = std::move(action)]() mutable { RunWhenIdle(std::move(action)); });
-    return;
-  }
-  action();
-  if (runtime_->Ended()) return;
-  if (QWidget* front = DialogParent()) {
-    front->raise();
-    front->activateWindow();
-  }
+void QtBackend::ComeToFront(const Activation& activation) {
+  if (QWidget* front = DialogParent()) BringToFront(*front, activation);
 }
 
 void QtBackend::MessageBox(const std::string& text, MessageStyle style, const std::string& title) {

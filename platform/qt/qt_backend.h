@@ -18,7 +18,7 @@
 #include "platform/qt/peers/key_router.h"
 #include "platform/qt/peers/no_toolkit_menus.h"
 #include "platform/qt/peers/peer_context.h"
-#include "platform/qt/services/instance_lock.h"
+#include "platform/qt/services/program_instance.h"
 #include "platform/qt/services/screen_saver_inhibitor.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/user_input.h"
@@ -33,7 +33,8 @@ class HelpWindow;
 
 struct QtBackendOptions {
   std::string settingsPath;  // empty: the user's configuration folder
-  QString lockPath;          // empty: the user's private run-time folder
+  QString instanceFolder;    // the lock's and socket's; empty: the user's private run-time folder
+  Activation activation;     // this start's, read before Qt takes it from the environment
   ScreenSaverInhibitor::BusProvider screenSaverBus;  // empty: the session bus
   // A window makes its controls' widgets when it first shows, not when it
   // loads: the windows loaded hidden at the start then cost nothing there.
@@ -52,19 +53,15 @@ class QtBackend : public Backend, public FormWindowHost {
   // The window of a loaded form (null when it has none).
   FormWindow* WindowOf(const Form& form) const;
   bool ScreenSaverHeldOff() const { return inhibitor_.Inhibited(); }
-  // Runs what comes from outside the program's windows (files a later start
-  // handed over) once no event is being handled, then brings the program's
-  // window to the front.
-  void RunWhenIdle(std::function<void()> action);
 
   // Backend.
   ScreenMetrics Screen() override;
   FrameMetrics Frame() override;
   std::string ProgramFolder() override;
-  bool PreviousInstance() override;
   FileSystem& Files() override { return files_; }
   PictureStore& Pictures() override { return pictureLoads_; }
   SettingsStore& Settings() override;
+  QtProgramInstance& Instance() override { return instance_; }
   void MessageBox(const std::string& text, MessageStyle style, const std::string& title) override;
   bool ColorDialog(int32_t& color, int flags) override;
   bool SaveDialog(std::string& fileName, const std::string& filter, int flags) override;
@@ -88,6 +85,8 @@ class QtBackend : public Backend, public FormWindowHost {
 
  private:
   QWidget* DialogParent() const;
+  // After a later start's files: the window in front, for that start's launcher.
+  void ComeToFront(const Activation& activation);
   bool IsFormWindow(QWidget* widget) const;
 
   Runtime* runtime_ = nullptr;
@@ -104,7 +103,7 @@ class QtBackend : public Backend, public FormWindowHost {
   DiskCalls diskCalls_;                // the windows' thread's calls to the disk, bounded in time
   DiskCallPictureStore pictureLoads_;  // the loads and saves of the windows' thread, as disk calls
   std::unique_ptr<IniSettingsStore> settings_;
-  InstanceLock lock_;
+  QtProgramInstance instance_;
   QElapsedTimer clock_;
   std::unique_ptr<KeyRouter> router_;
   NoToolkitMenus noToolkitMenus_;

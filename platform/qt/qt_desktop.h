@@ -1,13 +1,12 @@
 #pragma once
-// The program's desktop on Qt: the font configuration and the locale before
-// any Qt object exists, then the QApplication and the backend; the hand-over
-// socket; Qt's event loop.
+// The program's desktop on Qt: the font configuration, the locale and this
+// start's activation before any Qt object exists, then the QApplication and
+// the backend; Qt's event loop.
 #include <QApplication>
 #include <memory>
 
 #include "app/desktop.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/services/hand_over.h"
 
 namespace pictavo::qt {
 
@@ -20,9 +19,7 @@ class QtDesktop : public app::Desktop {
   std::string MachineName() const override;
   Backend& Start() override;
   void Attach(Runtime& runtime) override;
-  bool HandOver(const std::vector<std::string>& paths) override;
-  void ListenForHandOvers(std::function<void(std::vector<std::string>)> open) override;
-  int Run(std::function<const Form*()> mainWindow) override;
+  int Run() override;
 
  private:
   // Qt sees the program's name only: every other word is a file to open,
@@ -31,7 +28,6 @@ class QtDesktop : public app::Desktop {
   char* qtArgv_[2];
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<QtBackend> backend_;
-  std::unique_ptr<HandOverServer> handOver_;
 };
 
 }  // namespace pictavo::qt

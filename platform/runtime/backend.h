@@ -1,7 +1,7 @@
 #pragma once
 // What the run time needs from the machine it runs on: the screen, message
 // boxes, the common dialogs, the help viewer, the clock, nested waiting, and
-// the services (files, pictures, settings). The headless and the Qt backends
+// the services (files, pictures, settings, the one running copy). The headless and the Qt backends
 // implement it; the run time knows nothing else of them.
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@ class FileSystem;
 class Form;
 class Menu;
 class PictureStore;
+class ProgramInstance;
 class SettingsStore;
 
 struct ScreenMetrics {
@@ -45,11 +46,10 @@ class Backend {
   virtual ScreenMetrics Screen() = 0;
   virtual FrameMetrics Frame() { return {}; }
   virtual std::string ProgramFolder() = 0;
-  virtual bool PreviousInstance() = 0;
-
   virtual FileSystem& Files() = 0;
   virtual PictureStore& Pictures() = 0;
   virtual SettingsStore& Settings() = 0;
+  virtual ProgramInstance& Instance() = 0;
 
   // Modal for the user; returns when closed with OK.
   virtual void MessageBox(const std::string& text, MessageStyle style, const std::string& title) = 0;

@@ -7,6 +7,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/form_slot.h"
+#include "platform/runtime/program_instance.h"
 
 namespace pictavo {
 
@@ -43,7 +44,7 @@ void Runtime::SetScreenMousePointer(int pointer) {
 // Like every folder the program sees: the closing separator only at the root
 // of a drive, wherever the backend found the program.
 std::string Runtime::AppPath() { return FolderAsHeld(Files(), backend_.ProgramFolder()); }
-bool Runtime::PrevInstance() { return backend_.PreviousInstance(); }
+bool Runtime::PrevInstance() { return backend_.Instance().AnotherCopyRuns(); }
 
 void Runtime::RegisterSlot(FormSlotBase& slot) { slots_.push_back(&slot); }
 
@@ -177,7 +178,17 @@ void Runtime::Dispatch(const std::function<void()>& event) {
   } catch (const ProgramEnded&) {
   }
   --depth_;
-  if (depth_ == 0) unloaded_.clear();
+  if (depth_ > 0) return;
+  unloaded_.clear();
+  if (waiting_.empty()) return;
+  const std::function<void()> next = std::move(waiting_.front());
+  waiting_.pop_front();
+  Dispatch(next);  // and whatever waits behind it
+}
+
+void Runtime::DispatchWhenIdle(std::function<void()> event) {
+  if (HandlingEvent()) waiting_.push_back(std::move(event));
+  else Dispatch(event);
 }
 
 void Runtime::MsgBox(const std::string& text, MessageStyle style) {

@@ -3,6 +3,7 @@
 // windows, the active window and modal state, timers, message boxes, and the
 // dispatch of every event that comes from outside (input, ticks).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ class Runtime {
   // An event is being handled (a message box or a modal window may be waiting
   // inside it): what comes from outside waits for its end.
   bool HandlingEvent() const { return depth_ > 0; }
+  // Dispatches an event from outside once no event is being handled: at
+  // once, or right after the event being handled returns.
+  void DispatchWhenIdle(std::function<void()> event);
 
   void MsgBox(const std::string& text, MessageStyle style);
   void ShowUnexpectedError(int number);
@@ -107,6 +111,7 @@ class Runtime {
   std::vector<Timer*> timers_;
   bool ended_ = false;
   int depth_ = 0;
+  std::deque<std::function<void()>> waiting_;  // for the event being handled to return
 };
 
 }  // namespace pictavo

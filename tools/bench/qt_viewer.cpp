@@ -17,7 +17,7 @@ namespace pictavo::bench {
 qt::QtBackendOptions QtViewer::Options(const std::string& home, const std::string& folder) {
   qt::QtBackendOptions options;
   options.settingsPath = home + "/settings.ini";
-  options.lockPath = QString::fromStdString(home + "/pictavo.lock");
+  options.instanceFolder = QString::fromStdString(home);
   options.widgetsWhenShown = true;
   std::ofstream(options.settingsPath) << "[Startup]\nDirectory=" << folder << "\nFrame=0\nCursor=0\n";
   return options;

@@ -71,7 +71,7 @@ QueryValue ScenarioNames::Name(const std::vector<std::string>& parts, std::optio
   }
   if (parts[0] == "App" && parts.size() == 2 && !index) {
     if (parts[1] == "Path") return Value(runtime ? runtime->AppPath() : ProgramFolderBeforeStart());
-    if (parts[1] == "PrevInstance") return Value(world_.Backend().PreviousInstance());
+    if (parts[1] == "PrevInstance") return Value(world_.Backend().Instance().AnotherCopyRuns());
   }
   if (parts[0] == "Screen" || parts[0] == "App") throw ScenarioError("there is no property " + shown);
   return WindowProperty(parts, index);

@@ -115,7 +115,7 @@ void StoreSetting(ScenarioContext& context, const ScriptLine& line) {
 
 void Running(ScenarioContext& context, const ScriptLine& line) {
   RequireArguments(line, 0, "running");
-  context.world.Backend().SetPreviousInstance(true);
+  context.world.Backend().Instance().SetAnotherCopyRuns(true);
 }
 
 void Answer(ScenarioContext& context, const ScriptLine& line) {

@@ -8,7 +8,7 @@ namespace {
 
 TEST(Start, ASecondCopyIsRefusedAndEndsWithoutShowingAWindow) {
   ProgramWorld world;
-  world.Backend().SetPreviousInstance(true);
+  world.Backend().Instance().SetAnotherCopyRuns(true);
   world.Start();
   ASSERT_EQ(world.Messages().size(), 1u);
   EXPECT_EQ(world.Messages()[0].text, "Pictavo は既に起動されています。\r\n複数起動することは出来ません。");

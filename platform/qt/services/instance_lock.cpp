@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "platform/qt/services/user_runtime_folder.h"
 
 namespace pictavo::qt {
 namespace {
@@ -28,12 +27,6 @@ bool ForeignLockCleared(const QString& path) {
 
 InstanceLock::InstanceLock(QString path) : path_(std::move(path)) {}
 
-QString InstanceLock::DefaultPath() {
-  const std::string folder = UserRuntimeFolder();
-  if (folder.empty()) return {};
-  return QDir(QString::fromStdString(folder)).filePath(QStringLiteral("pictavo.lock"));
-}
-
 bool InstanceLock::AnotherCopyRuns() {
   if (asked_) return another_;
   asked_ = true;
@@ -52,6 +45,12 @@ bool InstanceLock::AnotherCopyRuns() {
   lock_->setStaleLockTime(0);
   another_ = !lock_->tryLock(0);
   return another_;
+}
+
+bool InstanceLock::TakeOnceFree(int timeoutMs) {
+  if (!another_ || !lock_) return false;
+  another_ = !lock_->tryLock(timeoutMs);
+  return !another_;
 }
 
 }  // namespace pictavo::qt

@@ -12,12 +12,13 @@ class InstanceLock {
  public:
   // An empty path guards nothing: every copy then starts.
   explicit InstanceLock(QString path);
-  // The lock in the user's private run-time folder; empty when the user has none.
-  static QString DefaultPath();
 
   // Takes the lock on the first call and keeps it for the process's life;
   // true when another running copy holds it.
   bool AnotherCopyRuns();
+  // After AnotherCopyRuns said yes: waits up to timeoutMs for that copy to
+  // end and takes the lock then; true when it did.
+  bool TakeOnceFree(int timeoutMs);
 
  private:
   QString path_;

@@ -202,7 +202,7 @@ TEST(BackendServicesTest, TheScreenAndTheProgramFolder) {
   EXPECT_GT(screen.heightPixels, 0);
   EXPECT_FLOAT_EQ(screen.twipsPerPixel, 1440.0f / QGuiApplication::primaryScreen()->logicalDotsPerInch());
   EXPECT_EQ(world.backend.ProgramFolder(), QCoreApplication::applicationDirPath().toStdString());
-  EXPECT_FALSE(world.backend.PreviousInstance());
+  EXPECT_FALSE(world.backend.Instance().AnotherCopyRuns());
 }
 
 }  // namespace

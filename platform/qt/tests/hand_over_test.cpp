@@ -26,29 +26,40 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-TEST(HandOverTest, ARequestReadsBackAsItsPathsAndNothingElseIsARequest) {
-  for (const Paths& paths : {Paths{}, Paths{"/a.jpg"}, Paths{"/写真/猫 1.jpg", "/x/-y.bmp", "/new\nline.gif"}}) {
-    Paths back{"/left over"};
-    ASSERT_TRUE(DecodeHandOver(EncodeHandOver(paths), back));
-    EXPECT_EQ(back, paths);
+HandOverRequest Request(const Paths& paths) { return {paths, {}}; }
+
+TEST(HandOverTest, ARequestReadsBackAsItsPathsAndActivationAndNothingElseIsARequest) {
+  const HandOverRequest requests[] = {
+      {{}, {}},
+      {{"/a.jpg"}, {"wayland-token", ""}},
+      {{"/写真/猫 1.jpg", "/x/-y.bmp", "/new\nline.gif"}, {"", "launcher-1234_TIME5678"}},
+  };
+  for (const HandOverRequest& request : requests) {
+    HandOverRequest back{{"/left over"}, {"old", "old"}};
+    ASSERT_TRUE(DecodeHandOver(EncodeHandOver(request), back));
+    EXPECT_EQ(back.paths, request.paths);
+    EXPECT_EQ(back.activation.token, request.activation.token);
+    EXPECT_EQ(back.activation.startupId, request.activation.startupId);
   }
-  const std::string good = EncodeHandOver({"/a.jpg"});
+  const std::string good = EncodeHandOver(Request({"/a.jpg"}));
+  const std::string nul(1, '\0');
   const struct {
     const char* name;
     std::string bytes;
   } refused[] = {
       {"no header", "/a.jpg"},
-      {"another version", "PICTAVO-OPEN 2\n7\n/a.jpg" + std::string(1, '\0')},
-      {"a length that is not a number", "PICTAVO-OPEN 1\n7x\n/a.jpg" + std::string(1, '\0')},
-      {"no length", "PICTAVO-OPEN 1\n\n"},
-      {"a length too long to be one", "PICTAVO-OPEN 1\n123456789\n"},
+      {"another version", "PICTAVO-OPEN 1\n7\n/a.jpg" + nul},
+      {"a length that is not a number", "PICTAVO-OPEN 2\n9x\n" + nul + nul + "/a.jpg" + nul},
+      {"no length", "PICTAVO-OPEN 2\n\n"},
+      {"a length too long to be one", "PICTAVO-OPEN 2\n123456789\n"},
       {"fewer bytes than said (not whole yet)", good.substr(0, good.size() - 1)},
       {"more bytes than said", good + "x"},
-      {"a relative path", "PICTAVO-OPEN 1\n6\na.jpg" + std::string(1, '\0')},
-      {"an empty path", "PICTAVO-OPEN 1\n1\n" + std::string(1, '\0')},
+      {"no activation", "PICTAVO-OPEN 2\n7\n/a.jpg" + nul},
+      {"a relative path", "PICTAVO-OPEN 2\n8\n" + nul + nul + "a.jpg" + nul},
+      {"an empty path", "PICTAVO-OPEN 2\n3\n" + nul + nul + nul},
   };
   for (const auto& c : refused) {
-    Paths back;
+    HandOverRequest back;
     EXPECT_FALSE(DecodeHandOver(c.bytes, back)) << c.name;
   }
 }
@@ -56,7 +67,7 @@ TEST(HandOverTest, ARequestReadsBackAsItsPathsAndNothingElseIsARequest) {
 // A server in the test's own private folder, and what it has received.
 class Served {
  public:
-  Served() : path_(folder_.filePath("pictavo.socket")), server_(path_, [this](Paths p) { received_.push_back(p); }) {}
+  Served() : path_(folder_.filePath("pictavo.socket")), server_(path_, [this](HandOverRequest r) { received_.push_back(r.paths); }) {}
   const QString& Path() const { return path_; }
   QString Folder() const { return folder_.path(); }
   HandOverServer& Server() { return server_; }
@@ -66,7 +77,7 @@ class Served {
   bool HandOverWhileServing(const Paths& paths, int timeoutMs = 3000) {
     const size_t before = received_.size();
     std::atomic<int> result{-1};
-    std::thread client([&] { result = HandOver(path_, paths, timeoutMs) ? 1 : 0; });
+    std::thread client([&] { result = HandOver(path_, Request(paths), timeoutMs) ? 1 : 0; });
     const bool answered = QTest::qWaitFor([&] { return result >= 0; }, timeoutMs + 2000);
     client.join();
     // The handler runs just after the reply.
@@ -108,14 +119,14 @@ TEST(HandOverTest, ADeadCopysSocketIsReplaced) {
     ::close(fd);
   }
   ASSERT_TRUE(QFile::exists(path));
-  HandOverServer server(path, [](Paths) {});
+  HandOverServer server(path, [](HandOverRequest) {});
   EXPECT_TRUE(server.Listen());
 }
 
 TEST(HandOverTest, WithNoRunningCopyTheLaterStartGivesUpAtItsDeadline) {
   QTemporaryDir folder;
-  EXPECT_FALSE(HandOver(folder.filePath("pictavo.socket"), {"/a.jpg"}, 200));
-  EXPECT_FALSE(HandOver(QString(), {"/a.jpg"}, 200)) << "no private folder, no hand-over";
+  EXPECT_FALSE(HandOver(folder.filePath("pictavo.socket"), Request({"/a.jpg"}), 200));
+  EXPECT_FALSE(HandOver(QString(), Request({"/a.jpg"}), 200)) << "no private folder, no hand-over";
 }
 
 TEST(HandOverTest, APeerThatSendsNothingWholeIsDroppedAndTheNextServed) {
@@ -124,7 +135,7 @@ TEST(HandOverTest, APeerThatSendsNothingWholeIsDroppedAndTheNextServed) {
   QLocalSocket garbage;
   garbage.connectToServer(served.Path());
   ASSERT_TRUE(garbage.waitForConnected(1000));
-  garbage.write("PICTAVO-OPEN 1\n99\n/half");
+  garbage.write("PICTAVO-OPEN 2\n99\n/half");
   garbage.flush();
   QLocalSocket silent;
   silent.connectToServer(served.Path());
@@ -140,7 +151,7 @@ TEST(HandOverTest, APeerThatSendsNothingWholeIsDroppedAndTheNextServed) {
 // not connect, 2 sent but not answered).
 pid_t RequestAsNobody(const QString& path) {
   const std::string name = QFile::encodeName(path).toStdString();
-  const std::string request = EncodeHandOver({"/from/another/user.jpg"});
+  const std::string request = EncodeHandOver(Request({"/from/another/user.jpg"}));
   const passwd* nobody = ::getpwnam("nobody");
   const pid_t child = ::fork();
   if (child != 0) return child;

@@ -101,7 +101,7 @@ struct QtWorld {
     QtBackendOptions options;
     options.widgetsWhenShown = widgetsWhenShown;
     options.settingsPath = QDir(folder.path()).filePath("settings.ini").toStdString();
-    options.lockPath = QDir(folder.path()).filePath("pictavo.lock");
+    options.instanceFolder = folder.path();
     return options;
   }
   std::string Folder() const { return folder.path().toStdString(); }

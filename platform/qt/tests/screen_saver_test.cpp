@@ -122,7 +122,7 @@ TEST_F(PrivateBus, ABorderlessWindowOverTheScreenHoldsItOffWhileShown) {
   QTemporaryDir folder;
   QtBackendOptions options;
   options.settingsPath = QDir(folder.path()).filePath("settings.ini").toStdString();
-  options.lockPath = QDir(folder.path()).filePath("pictavo.lock");
+  options.instanceFolder = folder.path();
   options.screenSaverBus = Bus();
   QtBackend backend(options);
   Runtime runtime(backend);
