@@ -58,6 +58,19 @@ QImage ViewOf(const QImage& image, QRect part) {
 QImage FinishImage(QImage argb) {
   if (IsOpaque(argb)) {
     argb.reinterpretAsFormat(QImage::Format_RGB32);
+  } else if (argb.format() == QImage::Format_ARGB32) {
+    // By hand: Qt converts pixels it does not own, as mapped ones are, into
+    // a copy as large again, outside the decode's account. Pixels that stay
+    // as they are (opaque, or transparent black) are not written, so pages
+    // a decode left untouched stay so.
+    for (int y = 0; y < argb.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
+      for (int x = 0; x < argb.width(); ++x) {
+        const QRgb pixel = row[x];
+        if (pixel != 0 && qAlpha(pixel) != 255) row[x] = qPremultiply(pixel);
+      }
+    }
+    argb.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   } else {
     argb.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (argb.isNull()) RefuseTooLarge("no memory to convert the picture");

@@ -56,7 +56,7 @@ const HostileCase kCases[] = {
     {"ico-png-entry-32768.ico", 7},
     {"ico-png-entry-10000.ico", 0, 10000, 10000},
     {"bmp-rle8-32768.bmp", 7},
-    {"bmp-rle8-13000.bmp", 0, 13000, 13000},
+    {"bmp-rle8-13000.bmp", 0, 13000, 13000, 256},  // its transparent pixels premultiplied where they are
     {"jpeg-progressive-499-scans-1024.jpg", 481},
     {"bmp-rle8-16384.bmp", 7},
     // Metafiles whose records cost more than their outlines say; those
