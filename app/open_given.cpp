@@ -59,9 +59,15 @@ void OpenGiven(Module1& shared, const std::vector<std::string>& paths) {
   FileSystem& files = shared.Rt().Files();
   Form1& form1 = shared.GetForm1();
   // In the order the restore sets them: the drive list follows the folder.
+  // A folder already open is read again, as F5 does, so that a file made
+  // since it was listed is found.
   const auto openFolder = [&](const std::string& folder) {
+    const std::string folderBefore = form1.Dir1.Path();
     form1.Dir1.SetPath(folder);
+    if (form1.Dir1.Path() == folderBefore) form1.Dir1.Refresh();
+    const std::string filesBefore = form1.File1.Path();
     form1.File1.SetPath(form1.Dir1.Path());
+    if (form1.File1.Path() == filesBefore) form1.File1.Refresh();
     form1.Drive1.SetDrive(form1.Dir1.Path());
   };
   // A folder, or a failure, is shown in the file selection, not behind the viewer.

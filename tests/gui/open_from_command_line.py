@@ -3,7 +3,8 @@
 
 `pictavo PICTURE` (a relative path) shows the picture full screen; a second
 `pictavo OTHER` while it runs makes the first copy show OTHER and ends at
-once, without a message; a file:// URI with Japanese characters works the
+once, without a message, also when OTHER was made after its folder was
+listed; a file:// URI with Japanese characters works the
 same; a JPEG named `.jpeg`, as the desktop calls it, is shown too; a
 missing file gives its message with the file selection open, and a
 picture handed over meanwhile waits for that message; a second `pictavo`
@@ -91,6 +92,13 @@ def test_a_later_start_hands_its_picture_over(run, out):
     handed_over_and_shown(run, os.path.join(run.pictures, "green.bmp"), (0, 255, 0), "the green picture")
 
 
+def test_a_picture_made_after_the_listing_is_handed_over(run, out):
+    # Its folder was listed at the start; the hand-over reads it again.
+    path = os.path.join(run.pictures, "magenta.bmp")
+    write_bmp(path, 64, 48, solid((255, 0, 255)))
+    handed_over_and_shown(run, path, (255, 0, 255), "a picture made since the listing")
+
+
 def test_a_japanese_file_uri_is_handed_over(run, out):
     path = os.path.join(run.pictures, JAPANESE_FOLDER, JAPANESE_NAME)
     uri = "file://" + urllib.parse.quote(path)
@@ -147,6 +155,7 @@ def test_a_later_start_alone_is_refused_with_the_message(run, out):
 TESTS = [
     test_a_relative_picture_is_shown,
     test_a_later_start_hands_its_picture_over,
+    test_a_picture_made_after_the_listing_is_handed_over,
     test_a_japanese_file_uri_is_handed_over,
     test_a_jpeg_named_as_the_desktop_names_it_is_shown,
     test_a_missing_file_gives_its_message_in_the_file_selection,

@@ -2,6 +2,7 @@
 // enters the program, on a window that is loaded (an action never loads one).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/controls/list_controls.h"
@@ -194,6 +195,12 @@ void AddActionCommands(CommandTable& table) {
   table["start"] = [](ScenarioContext& context, const ScriptLine& line) {
     RequireArguments(line, 0, "start");
     context.session.Start();
+  };
+  table["open"] = [](ScenarioContext& context, const ScriptLine& line) {
+    RequireArguments(line, 1, 64, "open PATH...");
+    std::vector<std::string> paths;
+    for (size_t i = 1; i < line.words.size(); ++i) paths.push_back(context.world.Resolve(line.words[i].text));
+    context.session.Open(paths);
   };
   table["key"] = PressKey;
   table["click"] = [](ScenarioContext& c, const ScriptLine& l) { Click(c, l, false); };

@@ -10,6 +10,7 @@ class AppScenarioProgram : public ScenarioProgram {
  public:
   explicit AppScenarioProgram(Runtime& runtime) : program_(runtime) {}
   void Main() override { program_.Main(); }
+  void Open(const std::vector<std::string>& paths) override { program_.Open(paths); }
   std::optional<Value> SharedVariable(const std::string& name) const override {
     return program_.SharedVariable(name);
   }

@@ -29,6 +29,12 @@ void ProgramSession::Start() {
   runtime_->Dispatch([&program] { program.Main(); });
 }
 
+void ProgramSession::Open(const std::vector<std::string>& paths) {
+  RequireRunning();
+  ScenarioProgram& program = *program_;
+  runtime_->Dispatch([&] { program.Open(paths); });
+}
+
 void ProgramSession::RequireRunning() const {
   if (!runtime_) throw ScenarioError("the program has not started (start comes first)");
   if (runtime_->Ended()) throw ScenarioError("the program has ended");

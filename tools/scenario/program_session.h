@@ -3,6 +3,7 @@
 // takes. Started by `start`; it stays for queries after the program ended.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/user_input.h"
@@ -24,6 +25,8 @@ class ProgramSession {
 
   // Makes the run time and the program and runs Main; a second start raises ScenarioError.
   void Start();
+  // A later start hands paths over, as an event from outside; raises ScenarioError when not running.
+  void Open(const std::vector<std::string>& paths);
   bool Started() const { return runtime_ != nullptr; }
   bool Ended() const { return runtime_ && runtime_->Ended(); }
 

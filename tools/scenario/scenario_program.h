@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/picture.h"
 #include "platform/runtime/value.h"
@@ -21,6 +22,8 @@ class ScenarioProgram {
   virtual ~ScenarioProgram() = default;
   // Runs once, inside the run time's dispatch of an outside event.
   virtual void Main() = 0;
+  // Paths a later start hands to the running copy; a program that takes none ignores them.
+  virtual void Open(const std::vector<std::string>& /*paths*/) {}
   // TimerSeconds, EndlessFlag, NextSlideIndex, CurrentPictureBox; nullopt for
   // a name the program does not share.
   virtual std::optional<Value> SharedVariable(const std::string& name) const = 0;

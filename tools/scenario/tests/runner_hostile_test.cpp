@@ -13,7 +13,7 @@ namespace {
 const char* const kCommands[] = {"screen", "mkdir", "picture", "write", "copy",  "remove",   "volume", "notready",
                                  "ready",  "setting", "running", "answer", "start", "key",     "click",  "dblclick",
                                  "mousedown", "popup", "menu",   "drive", "edit",  "scroll",   "close",  "wait",
-                                 "print",  "expect"};
+                                 "print",  "expect", "open"};
 
 const char* const kArguments[] = {
     "",        "Form1",      "Form1.",    ".File1",   "Form1.File1", "Form1.File1 -1", "Form2.Command1", "x y z",
