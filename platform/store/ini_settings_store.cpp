@@ -125,6 +125,9 @@ bool Exists(const std::string& path) {
 IniSettingsStore::IniSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
 bool IniSettingsStore::CheckReadable() {
+  // No place of the user's own for the file: nothing is read, nothing saved.
+  if (filePath_.empty()) readFailed_ = true;
+  if (readFailed_) return false;
   if (!tidied_) {
     tidied_ = true;
     store::RemoveAbandonedSaves(filePath_);

@@ -13,8 +13,10 @@ namespace pictavo {
 
 class IniSettingsStore : public SettingsStore {
  public:
-  // filePath: the store's file (DefaultSettingsPath() for the program). The
-  // application argument of the calls is not used: one file is one application.
+  // filePath: the store's file (DefaultSettingsPath() for the program); an
+  // empty one is a store that reads nothing and saves nothing, and says so
+  // through ReadFailed(). The application argument of the calls is not
+  // used: one file is one application.
   explicit IniSettingsStore(std::string filePath);
 
   // The stored text, or defaultValue when the key is absent, is no plain text

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/default_settings_path.h"
 #include "platform/store/ini_settings_store.h"
 #include "platform/store/settings_file_checks.h"
 #include "settings/tests/headless_program.h"
 #include "tests/faults/child_processes.h"
 #include "tests/support/child_process.h"
 #include "tests/support/save_calls.h"
+#include "tests/support/scoped_variable.h"
 
 namespace pictavo::faults {
 namespace {
@@ -221,6 +223,25 @@ TEST(KilledSave, LosesNothingAndLeavesNothingBehindTheNextStart) {
     EXPECT_EQ(stored("Frame"), "0");
     std::filesystem::remove_all(root);
   }
+}
+
+// A home every user may write is no place for the settings: the program
+// starts on its defaults, says it will not save them, and writes nothing.
+TEST(SharedHome, StartsOnTheDefaultsAndSavesNothing) {
+  const test_support::ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+  const test_support::ScopedVariable home("HOME", "/tmp");
+  const bool before = std::filesystem::exists("/tmp/.config/Pictavo");
+  const std::string root = MakeRoot();
+  {
+    IniSettingsStore store(DefaultSettingsPath());
+    ProgramOver p(root, store);
+    p.Start();
+    EXPECT_EQ(p.MessageTexts(), Texts{"設定ファイルを読み込めませんでした。\r\n既定の設定で起動します。設定は保存されません。"});
+    p.Exit();
+    EXPECT_EQ(p.MessageTexts().size(), 1u) << "told once";
+  }
+  EXPECT_EQ(std::filesystem::exists("/tmp/.config/Pictavo"), before);
+  std::filesystem::remove_all(root);
 }
 
 // The exit's six values are one write of the file: one new file synced

@@ -1,37 +1,16 @@
 #include "platform/qt/services/user_runtime_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "platform/posix/xdg_folders.h"
 
 namespace pictavo::qt {
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
-std::string HomeFolder() {
-  const std::string home = Environment("HOME");
-  if (Absolute(home)) return home;
-  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && Absolute(entry->pw_dir))
-    return entry->pw_dir;
-  return "";
-}
-
-// The user's cache folder as the XDG base directories name it.
-std::string CacheFolder() {
-  const std::string cache = Environment("XDG_CACHE_HOME");
-  if (Absolute(cache)) return cache;
-  const std::string home = HomeFolder();
-  return home.empty() ? "" : home + "/.cache";
-}
 
 // The folder at path, made (0700) when missing, closed to others when it is
 // the user's own; empty when it is not a folder the effective user owns.
@@ -54,11 +33,11 @@ bool IsPrivateFolder(const std::string& path) {
 }
 
 std::string UserRuntimeFolder() {
-  const std::string session = Environment("XDG_RUNTIME_DIR");
+  const std::string session = RuntimeHome();
   // The session's folder is made by the login; one that is not ours or is
   // open to others is not used at all.
-  if (Absolute(session) && IsPrivateFolder(session)) return session;
-  const std::string cache = CacheFolder();
+  if (!session.empty() && IsPrivateFolder(session)) return session;
+  const std::string cache = CacheHome();
   if (cache.empty()) return "";
   // The cache folder itself may be missing on a fresh account.
   if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return "";

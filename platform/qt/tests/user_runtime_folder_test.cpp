@@ -17,33 +17,14 @@
 
 #include "platform/qt/services/instance_lock.h"
 #include "platform/qt/services/user_runtime_folder.h"
+#include "tests/support/scoped_variable.h"
 
 namespace pictavo::qt {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or, with nothing, clears) a variable for one test and restores it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedVariable;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
