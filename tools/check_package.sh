@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built pictavo package into a fresh root of its own (dpkg --root,
 # with a dpkg database of its own: the machine's system is not touched),
-# checks the files it installs, then starts the installed program under Xvfb
-# on pictures named on its command line and checks that they are shown.
+# checks the files it installs, runs the installed thumbnailer's entry on the
+# test pictures, then starts the installed program under Xvfb on pictures
+# named on its command line and checks that they are shown.
 # The program runs with this machine's libraries: the package's Depends are
 # the ones it was built against.
 # Usage: tools/check_package.sh PACKAGE.deb
@@ -23,9 +24,11 @@ expected=(
   /usr/bin/pictavo
   /usr/lib/pictavo/pictavo
   /usr/lib/pictavo/Pictavo.hlp
+  /usr/lib/pictavo/pictavo-thumbnailer
   /usr/share/pictavo/Pictavo.hlp
   /usr/share/pictavo/pictavo.ico
   /usr/share/applications/pictavo.desktop
+  /usr/share/thumbnailers/pictavo.thumbnailer
   /usr/share/man/man1/pictavo.1.gz
   /usr/share/man/ja/man1/pictavo.1.gz
   /usr/share/doc/pictavo/copyright
@@ -54,6 +57,10 @@ if unexpected=$(grep -v -E '^/(\.|usr|usr/(bin|lib|share)(/.*)?)$' <<<"$listed")
 fi
 ((status == 0)) || exit 1
 echo "installed into a fresh root: ${#expected[@]} files where they belong"
+
+# The installed thumbnailer, run by its entry's own Exec line on every test picture.
+python3 "$top/platform/thumbnailer/tests/exec_line_test.py" --root "$root" \
+        --entry "$root/usr/share/thumbnailers/pictavo.thumbnailer" --data "$top/tests/data"
 
 # The installed program, started on a picture named on its command line.
 python3 "$top/tests/gui/open_from_command_line.py" --program "$root/usr/bin/pictavo" \

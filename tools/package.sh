@@ -8,7 +8,8 @@
 #   --build  a build of this tree to package (default: a clean build of its
 #            own in OUT/build)
 #   --out    where the package goes (default: build-package/)
-#   --check  then install it into a fresh root of its own, check its file list
+#   --check  then install it into a fresh root of its own, check its file list,
+#            run the installed thumbnailer's entry on the test pictures
 #            and start the installed program under Xvfb on pictures named on
 #            its command line (tests/gui/open_from_command_line.py)
 set -euo pipefail
@@ -30,8 +31,8 @@ if [ -z "$build" ]; then
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPICTAVO_PARTS="platform/runtime;platform/posix;platform/pictures;platform/store;platform/headless;app;platform/qt" >/dev/null
-  cmake --build "$build" --target pictavo -j "$(nproc)"
+        -DPICTAVO_PARTS="platform/runtime;platform/posix;platform/pictures;platform/thumbnailer;platform/store;platform/headless;app;platform/qt" >/dev/null
+  cmake --build "$build" --target pictavo pictavo-thumbnailer -j "$(nproc)"
 fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -40,9 +41,10 @@ stage=$out/root
 rm -rf "$stage"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
-# What Debian asks of a package's files: no debugging symbols in the program,
+# What Debian asks of a package's files: no debugging symbols in the programs,
 # compressed manual pages, the licence and the changelog in its doc folder.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/lib/pictavo/pictavo"
+programs=("$stage/usr/lib/pictavo/pictavo" "$stage/usr/lib/pictavo/pictavo-thumbnailer")
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "${programs[@]}"
 find "$stage/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
 doc=$stage/usr/share/doc/pictavo
 mkdir -p "$doc"
@@ -66,7 +68,7 @@ maintainer="Pictavo maintainers <maintainers@users.noreply.c-seed-e3e44d1e.examp
 } | gzip -9n >"$doc/changelog.gz"
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
-chmod 0755 "$stage/usr/lib/pictavo/pictavo"
+chmod 0755 "${programs[@]}"
 
 # dpkg-shlibdeps reads the packages of the libraries the program links to; it
 # wants a source package's control file beside it.
@@ -74,7 +76,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/debian"
 printf 'Source: pictavo\n\nPackage: pictavo\nArchitecture: any\n' >"$work/debian/control"
-libraries=$(cd "$work" && dpkg-shlibdeps -O "$stage/usr/lib/pictavo/pictavo" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+libraries=$(cd "$work" && dpkg-shlibdeps -O "${programs[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 # Not found through the libraries: the Japanese font the windows ask for by
 # name, and Qt's own dialog buttons in Japanese.
 depends="$libraries, fonts-ipafont-gothic, qt6-translations-l10n"
@@ -100,7 +102,8 @@ Description: picture viewer and slideshow with a Japanese interface
  with scroll bars when a picture is larger than the screen. The arrow keys
  step through the folder, a right-click opens a menu, and a slideshow runs
  once or endlessly at 1 to 120 seconds a picture. The shown picture can be
- saved as a Windows bitmap. Its windows speak Japanese.
+ saved as a Windows bitmap. Its windows speak Japanese. The file manager
+ shows thumbnails of Windows metafiles drawn by Pictavo's own player.
 CONTROL
 chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 package=$out/pictavo_${version}_${arch}.deb
