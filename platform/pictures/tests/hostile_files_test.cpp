@@ -1,11 +1,12 @@
 // Hand-made hostile files (tests/data/hostile/make_hostile.py): a few KB to
-// 2 MB each, claiming gigapixels, hundreds of empty scans or a metafile
-// that would paint for minutes. Each is presented as a click presents it,
-// through the file store: within 2 s of work and 1 GiB (safety bounds, not
-// speed figures), with a picture or the error the viewer reports; those
-// JPEGs shown, also decoded as the viewer has them on show. The time
-// is the processor time, so a machine busy with other work does
-// not make a bounded decode look unbounded.
+// 16 MB each, claiming gigapixels, hundreds of empty scans or a metafile
+// that would paint, look up fonts or decode bitmaps for minutes. Each is
+// presented as a click presents it, through the file store: within 2 s of
+// work and 1 GiB, or less where a case says (safety bounds, not speed
+// figures), with a picture or the error the viewer reports; those JPEGs
+// shown, also decoded as the viewer has them on show. The time is the
+// processor time, so a machine busy with other work does not make a
+// bounded decode look unbounded.
 #include <chrono>
 #include <ctime>
 #include <cstdio>
