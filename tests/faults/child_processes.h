@@ -105,9 +105,11 @@ class UserFolders {
   std::string root_;
 };
 
-// Starts `program` on Qt's offscreen platform with these user folders; its
-// output goes to `log` so that a failure can show it.
-inline pid_t StartProgram(const std::string& program, const UserFolders& user, const std::string& log) {
+// Starts `program` on Qt's offscreen platform with these user folders and
+// arguments, and at most `descriptors` open files when given; its output goes
+// to `log` so that a failure can show it.
+inline pid_t StartProgram(const std::string& program, const UserFolders& user, const std::string& log,
+                          const std::vector<std::string>& arguments = {}, rlim_t descriptors = 0) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -122,8 +124,15 @@ inline pid_t StartProgram(const std::string& program, const UserFolders& user, c
   // A crash writes no core file: the tests crash copies on purpose.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
+  if (descriptors != 0) {
+    const rlimit files{descriptors, descriptors};
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   if (::chdir(user.Home().c_str()) != 0) ::_exit(126);
-  ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> words{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) words.push_back(const_cast<char*>(argument.c_str()));
+  words.push_back(nullptr);
+  ::execv(program.c_str(), words.data());
   ::_exit(127);
 }
 
