@@ -21,12 +21,17 @@ int HexDigit(char c) {
   return -1;
 }
 
-// %XX escapes to their bytes (UTF-8 names stay UTF-8); a broken escape stays as written.
+// %XX escapes to their bytes (UTF-8 names stay UTF-8); a broken escape stays
+// as written, and so does %00: no file's name holds a NUL, and a path must
+// not (it would end early, and break the hand-over's separator), so the
+// name is told as not found, as written, by whichever copy opens it.
 std::string PercentDecoded(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+    const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+    if (low >= 0 && high * 16 + low != 0) {
+      out += static_cast<char>(high * 16 + low);
       i += 2;
     } else {
       out += text[i];

@@ -36,6 +36,7 @@ const LineCase kCases[] = {
     {"an encoded separator and percent sign", {"file:///tmp/a%2Fb%25.jpg"}, Request::Open, {"/tmp/a/b%.jpg"}},
     {"a broken escape stays as written", {"file:///tmp/100%"}, Request::Open, {"/tmp/100%"}},
     {"a short escape stays as written", {"file:///tmp/a%2"}, Request::Open, {"/tmp/a%2"}},
+    {"an escaped NUL stays as written: no name holds one", {"file:///tmp/a%00b.jpg"}, Request::Open, {"/tmp/a%00b.jpg"}},
     {"a file URI of another machine names nothing here",
      {"file://elsewhere.example/tmp/x.jpg"}, Request::Open, {"/home/u/file:/elsewhere.example/tmp/x.jpg"}},
     {"a leading dash after the end of options", {"--", "-x.jpg"}, Request::Open, {"/home/u/-x.jpg"}},

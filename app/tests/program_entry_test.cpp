@@ -108,5 +108,18 @@ TEST(ProgramEntry, FilesHandedToTheRunningCopyArriveAfterTheEventBeingHandled) {
             (std::vector<std::string>{"one.bmpが見つかりません。", "two.bmpが見つかりません。"}));
 }
 
+TEST(ProgramEntry, AFileUriWithAnEscapedNulIsNotFoundInTheFirstStartAndInTheCopyALaterStartHandsItTo) {
+  const std::string name = "a%00b.bmp", notFound = name + "が見つかりません。";
+  HeadlessDesktop later;
+  later.Instance().SetAnotherCopyRuns(true);
+  EXPECT_EQ(RunProgram({"file://" + later.Path(name)}, later), 0);
+  EXPECT_EQ(later.Instance().HandedOver(), std::vector<Paths>{{later.Path(name)}});
+
+  HeadlessDesktop first;
+  first.whileRunning = [&](Runtime&) { first.Instance().Arrive({first.Path(name)}); };
+  EXPECT_EQ(RunProgram({"file://" + first.Path(name)}, first), 0);
+  EXPECT_EQ(first.MessageTexts(), (std::vector<std::string>{notFound, notFound}));
+}
+
 }  // namespace
 }  // namespace pictavo::app::testing
