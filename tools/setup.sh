@@ -17,6 +17,7 @@ program=(
 tests=(
   libgtest-dev libturbojpeg0-dev
   xvfb libxtst-dev libxdamage-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
+  libfuse3-dev fuse3
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db shared-mime-info lintian
 )

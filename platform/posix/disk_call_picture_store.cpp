@@ -1,5 +1,7 @@
 #include "platform/posix/disk_call_picture_store.h"
 
+#include "platform/runtime/errors.h"
+
 namespace pictavo {
 
 Picture DiskCallPictureStore::Load(const std::string& path) {
@@ -13,6 +15,18 @@ void DiskCallPictureStore::Save(const Picture& picture, const std::string& path)
     inner->Save(picture, path);
     return true;
   });
+}
+
+void DiskCallPictureStore::Prefetch(const std::vector<std::string>& paths) {
+  PictureStore* inner = &inner_;
+  try {
+    calls_.Run(paths.empty() ? std::string("/") : paths.front(), [inner, paths] {
+      inner->Prefetch(paths);
+      return true;
+    });
+  } catch (const RuntimeError&) {
+    // A hint on a volume that does not answer is only a hint.
+  }
 }
 
 }  // namespace pictavo

@@ -1,9 +1,9 @@
 #pragma once
 // The picture store as the windows' thread asks it: the load of a picture and
 // a save run as disk calls, so that a picture on a volume that stopped
-// answering fails its step with 68 instead of freezing the window. The hints
-// for loads ahead and the program's own icons go straight through: they touch
-// no disk on the caller's thread.
+// answering fails its step with 68 instead of freezing the window. A hint of
+// loads ahead looks at the files it names, so it runs as a disk call too (a
+// hint that times out is dropped); the program's own icons touch no disk.
 #include "platform/posix/disk_calls.h"
 #include "platform/runtime/picture.h"
 
@@ -19,7 +19,7 @@ class DiskCallPictureStore : public PictureStore {
   Picture LoadFromMemory(const unsigned char* data, size_t size) override {
     return inner_.LoadFromMemory(data, size);
   }
-  void Prefetch(const std::vector<std::string>& paths) override { inner_.Prefetch(paths); }
+  void Prefetch(const std::vector<std::string>& paths) override;
 
  private:
   PictureStore& inner_;
