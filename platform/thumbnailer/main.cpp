@@ -17,6 +17,7 @@
 #include "platform/pictures/picture_library.h"
 #include "platform/runtime/errors.h"
 #include "platform/thumbnailer/arguments.h"
+#include "platform/thumbnailer/run_folder.h"
 #include "platform/thumbnailer/thumbnail.h"
 #include "platform/thumbnailer/watchdog.h"
 #include "platform/thumbnailer/whole_file.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  const thumbnailer::RunFolder runFolder;  // outlives Qt, which may look at it to its end
   // Qt is handed no argument of the caller's, so none is read as its own option.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt's own event loop: GLib's aborts the process when memory runs out.

@@ -18,16 +18,22 @@ namespace {
 enum Phase : int { kRunning, kEnding, kCompleting };
 std::atomic<int> phase{kRunning};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-// The file being written, read by the handler only while `hasPartialPath`.
-char partialPath[PATH_MAX];
-std::atomic<bool> hasPartialPath{false};
+// What to remove, read by the handler only while `watched`.
+struct Watched {
+  char path[PATH_MAX];
+  std::atomic<bool> watched{false};
+};
+Watched made[2];
 
 void EndRun(int) {
   int expected = kRunning;
   // Completing: the output is whole and the run ends as it would. Ending:
   // another thread's handler is ending it.
   if (!phase.compare_exchange_strong(expected, kEnding)) return;
-  if (hasPartialPath.load()) unlink(partialPath);
+  for (Watched& what : made) {
+    if (!what.watched.load()) continue;
+    if (unlink(what.path) != 0) rmdir(what.path);
+  }
   static const char message[] = "pictavo-thumbnailer: 時間の上限を超えたため中止しました\n";
   ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
   (void)ignored;
@@ -57,11 +63,12 @@ void StartWatchdog(std::chrono::milliseconds wall, std::chrono::seconds processo
   setrlimit(RLIMIT_AS, &space);
 }
 
-void WatchPartialOutput(const std::string& path) {
-  hasPartialPath = false;
-  if (path.empty() || path.size() >= sizeof partialPath) return;
-  std::memcpy(partialPath, path.c_str(), path.size() + 1);
-  hasPartialPath = true;
+void WatchForRemoval(Made what, const std::string& path) {
+  Watched& slot = made[int(what)];
+  slot.watched = false;
+  if (path.empty() || path.size() >= sizeof slot.path) return;
+  std::memcpy(slot.path, path.c_str(), path.size() + 1);
+  slot.watched = true;
 }
 
 void HoldWatchdogOff() {

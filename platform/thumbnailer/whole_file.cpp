@@ -51,10 +51,10 @@ void WriteWhole(const QByteArray& bytes, const std::string& path) {
   std::string partialPath = path + ".part-XXXXXX";
   const int file = mkstemp(partialPath.data());
   if (file < 0) RaiseWriteError(errno, path);
-  WatchPartialOutput(partialPath);
+  WatchForRemoval(Made::PartialOutput, partialPath);
   if (const int error = FillAndClose(file, bytes)) {
     unlink(partialPath.c_str());
-    WatchPartialOutput({});
+    WatchForRemoval(Made::PartialOutput, {});
     RaiseWriteError(error, path);
   }
   HoldWatchdogOff();

@@ -134,8 +134,11 @@ def png_pixels(data):
 
 
 def run(arguments, folder, environment):
-    """(exit status, seconds, names left in the output folder)."""
+    """(exit status, seconds, names left in the output folder). The output's
+    folder is the temporary folder too, and there is no runtime folder (as in
+    GNOME's sandbox): whatever the run leaves behind is seen."""
     start = time.monotonic()
+    environment = dict(environment, TMPDIR=str(folder))
     try:
         status = subprocess.run(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, env=environment, timeout=HANG * 4).returncode
@@ -217,6 +220,8 @@ def check_command_lines(exec_line, root, samples, work, environment):
     os.mkfifo(pipe)
     for source in (folder / "missing.wmf", folder, pipe, pathlib.Path("/dev/zero")):
         check_one(exec_line, root, source, SIZE, work, environment, False)
+    # A runtime folder that is not there, as in a sandbox.
+    check_one(exec_line, root, sample, SIZE, work, dict(environment, XDG_RUNTIME_DIR="/nonexistent"), True)
     # An output folder that does not exist.
     status, _, left = run([program, str(SIZE), str(sample), str(folder / "none" / "out.png")], folder, environment)
     if status != 1:
@@ -235,7 +240,8 @@ def main():
     samples = data / "samples"
 
     # No display: the file manager may run it where there is none.
-    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    gone = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR")
+    environment = {k: v for k, v in os.environ.items() if k not in gone}
     with tempfile.TemporaryDirectory(prefix="pictavo-thumbnailer-") as work:
         hostile = pathlib.Path(work) / "hostile"
         subprocess.run([sys.executable, str(data / "hostile" / "make_hostile.py"), str(hostile)], check=True)

@@ -39,7 +39,7 @@ TEST(Watchdog, EndsARunPastItsTimeAndRemovesTheOutputBeingWritten) {
   std::ofstream(partial) << "half a thumbnail";
   EXPECT_EQ(ExitOfChild([&] {
               StartWatchdog(100ms, 10s, uint64_t(8) << 30);
-              WatchPartialOutput(partial.string());
+              WatchForRemoval(Made::PartialOutput, partial.string());
               return Spin();
             }),
             kWatchdogExit);
