@@ -7,20 +7,24 @@ once, without a message, also when OTHER was made after its folder was
 listed; a file:// URI with Japanese characters works the
 same; a JPEG named `.jpeg`, as the desktop calls it, is shown too; a
 missing file gives its message with the file selection open, and a
-picture handed over meanwhile waits for that message; a second `pictavo`
-alone shows the second-copy message.
+picture handed over meanwhile waits for that message; a later start that
+a launcher gave a startup id ends that launch's feedback through the
+running copy, which comes to the front over another window; a second
+`pictavo` alone shows the second-copy message.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
 import os
 import subprocess
 import sys
+import threading
 import urllib.parse
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, write_bmp  # noqa: E402
 from one_program_run import run_tests  # noqa: E402
+from startup_messages import server_time  # noqa: E402
 from run_gui_tests import BACKGROUND_VALUE, CLIENT_WIDTH, ProgramRun  # noqa: E402
 from xvfb_session import Failure, wait_for  # noqa: E402
 
@@ -138,6 +142,45 @@ def test_a_missing_file_gives_its_message_in_the_file_selection(run, out):
                 process.kill()
 
 
+def active_window(run):
+    out = run.session.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout
+    return int(out.split()[-1], 16) if "window id" in out else None
+
+
+def test_a_later_start_with_a_startup_id_ends_its_feedback_and_brings_the_copy_forward(run, out):
+    session = run.session
+    # Another window has the focus, as after the user worked elsewhere.
+    other = subprocess.Popen(["xmessage", "-name", "elsewhere", "elsewhere"], env=session.environment(),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    listener = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "startup_messages.py")],
+                                env=session.environment(), stdout=subprocess.PIPE, text=True)
+    lines = []
+    reader = threading.Thread(target=lambda: lines.extend(iter(listener.stdout.readline, "")), daemon=True)
+    reader.start()
+    later = None
+    try:
+        elsewhere = wait_for("the other window", lambda: session.windows("elsewhere"))[0][0]
+        if session.window_manager:
+            wait_for("the other window to be active", lambda: active_window(run) == int(elsewhere))
+        wait_for("the listener", lambda: "ready\n" in lines, timeout=5)
+        os.environ["DISPLAY"] = session.display
+        startup_id = "pictavo-test-%d_TIME%d" % (os.getpid(), server_time())
+        environment = dict(session.environment(), DESKTOP_STARTUP_ID=startup_id)
+        later = subprocess.Popen([run.program, os.path.join(run.pictures, "red.bmp")], cwd=run.work,
+                                 env=environment, stdout=run.log, stderr=subprocess.STDOUT)
+        ended_at_once(later, "the later start with a startup id")
+        wait_for("the red picture", run.centre_colour_is((255, 0, 0)))
+        wait_for("the launch's feedback ended", lambda: 'remove: ID="%s"\n' % startup_id in lines, timeout=5)
+        if session.window_manager:
+            pid = str(run.process.pid)
+            wait_for("the copy to come to the front", lambda: session.xdotool(
+                "getwindowpid", str(active_window(run) or 0)) == pid, timeout=5)
+    finally:
+        for process in (later, other, listener):
+            if process and process.poll() is None:
+                process.kill()
+
+
 def test_a_later_start_alone_is_refused_with_the_message(run, out):
     later = run.later_start()
     try:
@@ -160,6 +203,7 @@ TESTS = [
     test_a_jpeg_named_as_the_desktop_names_it_is_shown,
     test_a_missing_file_gives_its_message_in_the_file_selection,
     test_a_later_start_alone_is_refused_with_the_message,
+    test_a_later_start_with_a_startup_id_ends_its_feedback_and_brings_the_copy_forward,
 ]
 
 
