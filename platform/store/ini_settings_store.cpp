@@ -40,8 +40,15 @@ bool ReadsBackAsWritten(const std::string& text) {
 // QSettings reads what it can of a damaged line; what is not plain text
 // counts as absent: a list (an unquoted comma), a typed "@" value, invalid
 // UTF-8 or a lone surrogate (QSettings gives U+FFFD or half a pair), a NUL
-// byte, a value beyond the bound.
+// byte, a value beyond the bound. Bytes are the one typed value taken: the
+// store writes text that is no UTF-8 (a folder's name may be any bytes) as
+// QSettings' "@ByteArray(...)", which reads back byte for byte.
 std::optional<std::string> PlainText(const QVariant& stored) {
+  if (stored.typeId() == QMetaType::QByteArray) {
+    const QByteArray bytes = stored.toByteArray();
+    if (bytes.contains('\0') || bytes.size() > kMaxValueBytes) return std::nullopt;
+    return bytes.toStdString();
+  }
   if (stored.typeId() != QMetaType::QString) return std::nullopt;
   const QString text = stored.toString();
   if (!text.isValidUtf16() || text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0))) {
@@ -77,8 +84,11 @@ Values AllValues(const QSettings& settings) {
     if (!IsPlainKey(key)) continue;
     // A value read from a damaged file that QSettings would not read back as
     // it writes it (a U+FEFF) is not held against the written file.
-    std::optional<std::string> text = PlainText(settings.value(key));
-    if (text && ReadsBackAsWritten(*text)) values.insert(std::move(*text));
+    const QVariant stored = settings.value(key);
+    std::optional<std::string> text = PlainText(stored);
+    if (text && (stored.typeId() == QMetaType::QByteArray || ReadsBackAsWritten(*text))) {
+      values.insert(std::move(*text));
+    }
   }
   return values;
 }
@@ -155,7 +165,7 @@ std::string IniSettingsStore::GetSetting(const std::string& /*application*/,
 
 void IniSettingsStore::SaveSetting(const std::string& /*application*/, const std::string& section,
                                    const std::string& key, const std::string& value) {
-  if (key.empty() || !ReadsBackAsWritten(section) || !ReadsBackAsWritten(key) || !ReadsBackAsWritten(value) ||
+  if (key.empty() || !ReadsBackAsWritten(section) || !ReadsBackAsWritten(key) ||
       value.find('\0') != std::string::npos) {
     Raise(ErrorNumber::InvalidPropertyValue, "setting " + section + "/" + key + " is not UTF-8 text");
   }
@@ -194,7 +204,11 @@ void IniSettingsStore::CommitBatch() {
       RaiseNotWritten(filePath_);
     }
     DropGroupsWrittenUnderAnotherName(settings);
-    for (const auto& [keyPath, value] : saved) settings.setValue(Q(keyPath), Q(value));
+    for (const auto& [keyPath, value] : saved) {
+      // As bytes what QSettings would not read back as the same text.
+      settings.setValue(Q(keyPath), ReadsBackAsWritten(value) ? QVariant(Q(value))
+                                                              : QVariant(QByteArray::fromStdString(value)));
+    }
     settings.sync();
     if (settings.status() == QSettings::AccessError) RaiseNotWritten(filePath_);
     meant = AllValues(settings);

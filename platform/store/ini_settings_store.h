@@ -24,11 +24,13 @@ class IniSettingsStore : public SettingsStore {
   // call of either kind takes away what a save killed in an earlier run left.
   std::string GetSetting(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& defaultValue) override;
-  // Raises RuntimeError 380 for a section, key or value that is not valid
-  // UTF-8 or holds a U+FEFF, an empty key, a value too long to be read back,
-  // or a section QSettings writes under another name (a spelling of
-  // "General" other than that one). Inside a batch the value then waits for
-  // CommitBatch(); else it is written at once, as CommitBatch() writes.
+  // A value that is no UTF-8 text, or holds a U+FEFF, is kept as bytes and
+  // reads back as the same bytes. Raises RuntimeError 380 for a section or
+  // key that is not valid UTF-8 or holds a U+FEFF, an empty key, a value
+  // with a NUL or too long to be read back, or a section QSettings writes
+  // under another name (a spelling of "General" other than that one).
+  // Inside a batch the value then waits for CommitBatch(); else it is
+  // written at once, as CommitBatch() writes.
   void SaveSetting(const std::string& application, const std::string& section,
                    const std::string& key, const std::string& value) override;
   void BeginBatch() override { batch_ = true; }

@@ -244,6 +244,30 @@ TEST(SharedHome, StartsOnTheDefaultsAndSavesNothing) {
   std::filesystem::remove_all(root);
 }
 
+// A folder's name is any bytes but "/" and NUL: one that is no UTF-8 is
+// remembered as its bytes, with no message, and the next start opens it.
+TEST(FolderNameOfAnyBytes, IsRememberedAsItsBytes) {
+  const std::string root = MakeRoot();
+  const std::string folder = root + "/caf\xE9 \xFF\xFE";
+  std::filesystem::create_directories(folder);
+  const std::string file = root + "/config/Pictavo.ini";
+  {
+    IniSettingsStore store(file);
+    ProgramOver p(root, store);
+    p.Start();
+    p.Form1Window().Dir1.SetPath(folder);
+    p.Exit();
+    EXPECT_EQ(p.MessageTexts(), Texts{});
+  }
+  EXPECT_EQ(IniSettingsStore(file).GetSetting("Pictavo", "Startup", "Directory", "(absent)"), folder);
+  IniSettingsStore store(file);
+  ProgramOver next(root, store);
+  next.Start();
+  EXPECT_EQ(next.Form1Window().Dir1.Path(), folder);
+  EXPECT_EQ(next.MessageTexts(), Texts{});
+  std::filesystem::remove_all(root);
+}
+
 // The exit's six values are one write of the file: one new file synced
 // with its lock, renamed over the old one.
 TEST(ExitSave, WritesTheSettingsFileOnce) {

@@ -81,6 +81,9 @@ std::vector<HostileFile> HostileFiles() {
       {"TerminalEscapes", "[Startup]\nTimer=\x1B[31m5\nLoop=1\n", {{"Timer", "\x1B[31m5"}, {"Loop", "1"}}},
       {"UnquotedComma", "[Startup]\nDirectory=/a,b\n", {}},
       {"TypedValue", "[Startup]\nColor=@Variant(\\0\\0\\0\\x7f)\n", {}},
+      // Bytes, as the store writes a folder's name that is no UTF-8 (escaped);
+      // QSettings reads a raw byte that is no UTF-8 in them as "?"; not with a NUL.
+      {"Bytes", "[Startup]\nDirectory=@ByteArray(/caf\\xe9\xE9)\nLoop=@ByteArray(1\\0)\n", {{"Directory", "/caf\xE9?"}}},
       // QSettings drops a backslash and the letter after it that make no escape.
       {"UnknownEscape", "[Startup]\nDirectory=C:\\Pictures\n", {{"Directory", "C:ictures"}}},
       {"LoneSurrogate", "[Startup]\nDirectory=\\xd800\n", {}},

@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(SettingForms, SettingValueTest,
                          ::testing::Values("$ROOT/pics", " 10", "3.4", "12632256", "-1", "0", "1", "",
                                            " 7 sec ", "/home/利用者/写真 フォルダ",
                                            "/mnt/a=b;c\"d\\e,f [x]", "/home/利用者/写真=;\"\\x", "@home",
-                                           "\t"));
+                                           "\t",
+                                           // No UTF-8, or text QSettings would not read back: bytes.
+                                           "/home/caf\xE9", "/写真/\xFF\xFE\xE9" "0abc", "\xEF\xBB\xBF/pics",
+                                           "\x0F\xEF\xBB\xBF", "\xE5\x86", "@ByteArray(x)"));
 
 // QSettings writes the keys of a section in the order of their names.
 TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
@@ -191,12 +194,16 @@ TEST(IniSettingsStoreTest, TextThatCannotBeStoredRaisesInvalidValueAndKeepsTheFi
   const std::string path = folder / "Pictavo.ini";
   WriteBytes(path, "[Startup]\nTimer=3\n");
   IniSettingsStore store(path);
-  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "/home/caf\xE9"); }), 380);
+  using namespace std::string_literals;
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Direct\xE9ry", "1"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, "Start\xFF", "Timer", "1"); }), 380);
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "", "1"); }), 380);
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", std::string(70000, 'a')); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", std::string(70000, '\xFF')); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", "/a\0b"s); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "D", "/a\xFF\0"s); }), 380);
   // U+FEFF, which QSettings' reader drops where a piece of text starts.
-  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "\xEF\xBB\xBF/pics"); }), 380);
-  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "Directory", "\x0F\xEF\xBB\xBF"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting(kApp, kSection, "\xEF\xBB\xBFTimer", "1"); }), 380);
   EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=3\n");
 }
 
@@ -387,7 +394,7 @@ TEST(BatchSaveTest, ARefusedValueIsToldAtItsSaveAndTheOthersAreWritten) {
   const std::string path = folder / "Pictavo.ini";
   IniSettingsStore store(path);
   store.BeginBatch();
-  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Directory", "/home/caf\xE9"); }), 380);
+  EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Directory", std::string(70000, 'a')); }), 380);
   EXPECT_EQ(ErrorCodeOf([&] { store.SaveSetting("Pictavo", "Startup", "Timer", "5"); }), 0);
   EXPECT_EQ(ErrorCodeOf([&] { store.CommitBatch(); }), 0);
   EXPECT_EQ(ReadBytes(path), "[Startup]\nTimer=5\n");
