@@ -133,6 +133,7 @@ void QtBackend::Attach(Runtime& runtime) {
   router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
   qApp->installEventFilter(router_.get());
   qApp->installEventFilter(&noToolkitMenus_);
+  sessionEnd_ = std::make_unique<SessionEnd>(runtime, *input_);
 }
 
 bool QtBackend::IsFormWindow(QWidget* widget) const {

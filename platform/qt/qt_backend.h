@@ -20,6 +20,7 @@
 #include "platform/qt/peers/peer_context.h"
 #include "platform/qt/services/program_instance.h"
 #include "platform/qt/services/screen_saver_inhibitor.h"
+#include "platform/qt/services/session_end.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/user_input.h"
 
@@ -112,6 +113,7 @@ class QtBackend : public Backend, public FormWindowHost {
   ScreenSaverInhibitor inhibitor_;
   bool overridden_ = false;  // a screen pointer other than the default is set
   bool widgetsWhenShown_;
+  std::unique_ptr<SessionEnd> sessionEnd_;  // a logout or a kill ends as the main window's close
 };
 
 }  // namespace pictavo::qt

@@ -277,10 +277,12 @@ def test_the_menu_keys_open_the_popup_menu_at_the_screen_centre(run, out):
         shown = colour
 
 
-def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
+def open_save_dialog(run, shown_colour):
+    """Opens the save dialog through the viewer's pop-up menu, over a picture
+    of shown_colour at the screen's centre; its window."""
     session = run.session
     session.xdotool("mousemove", 512, 384, "click", "3")
-    wait_for("the pop-up menu", lambda: not near(session.screen().pixel(530, 400), (0, 0, 255)))
+    wait_for("the pop-up menu", lambda: not near(session.screen().pixel(530, 400), shown_colour))
     # 次を表示, 前を表示, 名前を付けて保存: the third item (separators are skipped).
     session.xdotool("key", "Down", "Down", "Down", "Return")
 
@@ -288,7 +290,12 @@ def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
         run.alive()
         found = [w for w in session.windows(".+") if w[3] > 300 and w[4] > 200 and w[3] < session.width]
         return found[0] if found else None
-    wait_for("the save dialog", dialog)
+    return wait_for("the save dialog", dialog)
+
+
+def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
+    session = run.session
+    open_save_dialog(run, (0, 0, 255))
     session.save_screenshot(os.path.join(out, "gui-save-dialog.png"))
     # The name field has the keyboard and the suggested name; the typed name
     # is taken as it is, without an extension added.
@@ -308,7 +315,7 @@ def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     width, height = struct.unpack("<ii", header[18:26])
     if header[:2] != b"BM" or (width, abs(height)) != (64, 48):
         raise Failure("saved %r is no 64 x 48 bitmap" % header[:26])
-    wait_for("the dialog to close", lambda: dialog() is None)
+    wait_for("the dialog to close", lambda: interval_dialog(run) is None)
     wait_for("the blue picture still shown", run.centre_colour_is((0, 0, 255)))
     # The right-click gave the viewer the keyboard; Space hands it back to the file list.
     run.key("space")
@@ -396,17 +403,24 @@ def test_the_help_window_shows_the_help_file(run, out):
     run.session.xdotool("windowunmap", help_window[0][0])
 
 
+def interval_dialog(run):
+    """The interval dialog when it is on the screen: (id, x, y, width, height)."""
+    run.alive()
+    found = [w for w in run.session.windows(".+") if (w[3], w[4]) == INTERVAL_DIALOG]
+    return found[0] if found else None
+
+
+def open_interval_dialog(run):
+    """Opens the interval dialog through the main window's menu; its window."""
+    run.session.xdotool("windowfocus", "--sync", run.main_window()[0])
+    run.session.xdotool("key", "alt+s")
+    run.session.xdotool("key", "t")
+    return wait_for("the interval dialog with its client size", lambda: interval_dialog(run))
+
+
 def test_the_interval_dialog_takes_the_slider_and_typed_text(run, out):
     session = run.session
-    session.xdotool("windowfocus", "--sync", run.main_window()[0])
-    session.xdotool("key", "alt+s")
-    session.xdotool("key", "t")
-
-    def dialog():
-        run.alive()
-        found = [w for w in session.windows(".+") if (w[3], w[4]) == INTERVAL_DIALOG]
-        return found[0] if found else None
-    _, x, y, _, _ = wait_for("the interval dialog with its client size", dialog)
+    _, x, y, _, _ = open_interval_dialog(run)
     text_box = (x + 84, y + 28, 57, 25)     # Text1 at 1260, 420 twips
 
     def text_box_dark_pixels():
@@ -422,7 +436,7 @@ def test_the_interval_dialog_takes_the_slider_and_typed_text(run, out):
     session.xdotool("type", "15")
     session.save_screenshot(os.path.join(out, "gui-interval-dialog.png"))
     session.xdotool("mousemove", x + 112, y + 168, "click", "1")  # O K
-    wait_for("the dialog to close", lambda: dialog() is None)
+    wait_for("the dialog to close", lambda: interval_dialog(run) is None)
 
 
 def test_exit_saves_the_settings(run, out):
