@@ -1,5 +1,6 @@
 #include "platform/pictures/bmp_writer.h"
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -12,7 +13,8 @@ void Put32(uint8_t* p, uint32_t v) { Put16(p, v); Put16(p + 2, v >> 16); }
 
 QByteArray EncodeBmp(const QImage& source) {
   const bool alpha = source.hasAlphaChannel();
-  const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  // Other programs read a BMP without a profile as sRGB.
+  const QImage image = InSrgb(source).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) Raise(ErrorNumber::OutOfMemory, "no memory to encode the bitmap");
   const int w = image.width(), h = image.height();
   const uint32_t headerSize = alpha ? 108 : 40;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/decode_support.h"
 #include "platform/runtime/errors.h"
 
@@ -53,6 +54,8 @@ void DecodeContext::Give(uint64_t bytes) {
   taken_ -= bytes;
   if (shared_) shared_->Give(bytes);
 }
+
+const DisplayColours& DecodeContext::Colours() const { return colours_ ? *colours_ : SrgbDisplay(); }
 
 uint64_t DecodeContext::Left() const { return PictureByteLimit() - taken_; }
 

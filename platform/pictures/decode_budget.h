@@ -15,6 +15,8 @@
 
 namespace pictavo::pictures {
 
+class DisplayColours;
+
 // 768 MiB, or a quarter of the machine's memory when that is less: a
 // 100-megapixel photograph (400 MB of pixels) and its decoder's buffers
 // fit; forged headers claiming gigapixels do not.
@@ -57,6 +59,11 @@ class DecodeContext {
 
   // Raises 18 (interrupted) once the decode is called off.
   void CheckCancelled() const;
+  // The colours a picture with a profile is written in (colour_profile.h):
+  // sRGB unless told; `colours` outlives the decode.
+  void ShowIn(const DisplayColours* colours) { colours_ = colours; }
+  const DisplayColours& Colours() const;
+
   bool Cancelled() const {
     return (cancelled_ && cancelled_->load(std::memory_order_relaxed)) ||
            (ending_ && ending_->load(std::memory_order_relaxed));
@@ -66,6 +73,7 @@ class DecodeContext {
   SharedDecodeBudget* shared_;
   const std::atomic<bool>* cancelled_;
   const std::atomic<bool>* ending_;
+  const DisplayColours* colours_ = nullptr;
   uint64_t taken_ = 0;
 };
 

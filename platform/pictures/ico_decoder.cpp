@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/dib_decoder.h"
 
@@ -67,6 +68,7 @@ QImage DecodePngEntry(Bytes entry, DecodeContext& context) {
   QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   image = QImage();
   if (argb.isNull()) RefuseTooLarge("no memory to convert the PNG entry");
+  if (PngHasProfile(entry.data, entry.size)) ColourConversion(argb.colorSpace(), context.Colours()).ConvertImage(argb);
   return FinishImage(std::move(argb));
 }
 

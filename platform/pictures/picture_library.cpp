@@ -145,10 +145,12 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 
 Picture FilePictureStore::Load(const std::string& path) {
   DecodeContext context;
+  context.ShowIn(colours_.get());
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_, LoadFor::Showing);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);
+  context.ShowIn(colours_.get());
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
 }
 void FilePictureStore::WaitForTurnAhead(const std::atomic<bool>& cancelled) {

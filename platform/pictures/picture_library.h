@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/decode_budget.h"
 #include "platform/pictures/pending_pixels.h"
 #include "platform/runtime/picture.h"
@@ -82,12 +84,16 @@ class FilePictureStore : public PictureStore {
   void WaitForTurnAhead(const std::atomic<bool>& cancelled) override;
   void Save(const Picture& picture, const std::string& path) override;
   Picture LoadFromMemory(const unsigned char* data, size_t size) override;
+  // The display's colours, which pictures with a profile are converted to
+  // (sRGB unless told); set before the first load.
+  void ShowIn(const DisplayColours& colours) { colours_ = std::make_shared<const DisplayColours>(colours); }
 
  private:
   double twipsPerPixel_;
   double pixelRatio_;
   PixelDecoder* decoder_;
   SharedDecodeBudget ahead_;
+  std::shared_ptr<const DisplayColours> colours_ = std::make_shared<const DisplayColours>();
 };
 
 }  // namespace pictavo::pictures

@@ -11,6 +11,7 @@
 
 #include "platform/qt/display/bundled_icon_style.h"
 #include "platform/qt/display/display_flush.h"
+#include "platform/qt/display/display_profile.h"
 #include "platform/qt/display/window_manager_frame.h"
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
@@ -101,6 +102,8 @@ QtBackend::QtBackend(QtBackendOptions options)
   // A large picture opens on its centre: that part is decoded first.
   const double ratio = MeasurePixelRatio();  // the picture is in device pixels
   decoder_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));
+  // Pictures with a colour profile are shown in the display's colours.
+  pictures_.ShowIn(pictures::DisplayColours(DisplayProfile()));
   // Before any window asks for a font or a standard picture.
   InstallFontSubstitutes();
   // Qt's own message boxes and dialogs in the windows' Japanese font, every

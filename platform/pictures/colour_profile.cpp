@@ -1,0 +1,236 @@
+#include "platform/pictures/colour_profile.h"
+
+#include <QColor>
+#include <QColorTransform>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pictavo::pictures {
+namespace {
+
+using Matrix = std::array<double, 9>;  // row major
+
+const QColorSpace& Srgb() {
+  static const QColorSpace kSrgb(QColorSpace::SRgb);
+  return kSrgb;
+}
+
+// A channel's value (0..1) to linear light, and back, where Qt names the
+// curve; a curve of the profile's own (a table) goes through Qt's transform.
+bool NamedCurve(const QColorSpace& space) {
+  return space.transferFunction() != QColorSpace::TransferFunction::Custom;
+}
+
+double ToLinear(const QColorSpace& space, double v) {
+  switch (space.transferFunction()) {
+    case QColorSpace::TransferFunction::Linear: return v;
+    case QColorSpace::TransferFunction::Gamma: return std::pow(v, double(space.gamma()));
+    case QColorSpace::TransferFunction::SRgb:
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    case QColorSpace::TransferFunction::ProPhotoRgb: return v < 16.0 / 512 ? v / 16 : std::pow(v, 1.8);
+    case QColorSpace::TransferFunction::Custom: break;
+  }
+  return v;
+}
+
+double FromLinear(const QColorSpace& space, double l) {
+  switch (space.transferFunction()) {
+    case QColorSpace::TransferFunction::Linear: return l;
+    case QColorSpace::TransferFunction::Gamma: return std::pow(l, 1.0 / double(space.gamma()));
+    case QColorSpace::TransferFunction::SRgb:
+      return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+    case QColorSpace::TransferFunction::ProPhotoRgb: return l < 1.0 / 512 ? l * 16 : std::pow(l, 1 / 1.8);
+    case QColorSpace::TransferFunction::Custom: break;
+  }
+  return l;
+}
+
+// Each channel's value through a per-channel transform of Qt's: a grey in,
+// since the transforms used here keep the primaries.
+std::array<double, 3> PerChannel(const QColorTransform& transform, double v) {
+  const QColor out = transform.map(QColor::fromRgbF(float(v), float(v), float(v)));
+  return {out.redF(), out.greenF(), out.blueF()};
+}
+
+// The red, green and blue colorants (D50 XYZ) of a matrix profile, as
+// columns; Qt writes them for every RGB colour space it holds.
+bool Colorants(const QColorSpace& space, Matrix& toXyz) {
+  const QByteArray icc = space.iccProfile();
+  const auto* p = reinterpret_cast<const uint8_t*>(icc.constData());
+  const qsizetype size = icc.size();
+  if (size < 132) return false;
+  const uint32_t count = qFromBigEndian<uint32_t>(p + 128);
+  const char* names[3] = {"rXYZ", "gXYZ", "bXYZ"};
+  int found = 0;
+  for (uint32_t i = 0; i < count && 132 + 12 * qsizetype(i) + 12 <= size; ++i) {
+    const uint8_t* entry = p + 132 + 12 * i;
+    const uint32_t offset = qFromBigEndian<uint32_t>(entry + 4);
+    for (int c = 0; c < 3; ++c) {
+      if (std::memcmp(entry, names[c], 4) != 0) continue;
+      if (offset > uint64_t(size) || uint64_t(size) - offset < 20 || std::memcmp(p + offset, "XYZ ", 4) != 0)
+        return false;
+      for (int k = 0; k < 3; ++k)
+        toXyz[size_t(3 * k + c)] = double(qFromBigEndian<int32_t>(p + offset + 8 + 4 * k)) / 65536.0;
+      ++found;
+    }
+  }
+  return found == 3;
+}
+
+bool Invert(const Matrix& m, Matrix& inverse) {
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+  const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (!(std::fabs(det) > 1e-12)) return false;
+  inverse = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+             (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+             (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+  return true;
+}
+
+Matrix Multiply(const Matrix& x, const Matrix& y) {
+  Matrix out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 3; ++k) out[size_t(3 * r + c)] += x[size_t(3 * r + k)] * y[size_t(3 * k + c)];
+  return out;
+}
+
+std::shared_ptr<const DisplayColours::Tables> MakeEncoding(const QColorSpace& space) {
+  auto encode = std::make_shared<DisplayColours::Tables>();
+  for (auto& table : *encode) table.resize(DisplayColours::kSteps);
+  const bool named = NamedCurve(space);
+  const QColorTransform fromLinear =
+      named ? QColorTransform()
+            : space.withTransferFunction(QColorSpace::TransferFunction::Linear).transformationToColorSpace(space);
+  for (int i = 0; i < DisplayColours::kSteps; ++i) {
+    const double root = double(i) / (DisplayColours::kSteps - 1);
+    const double light = root * root;
+    const std::array<double, 3> v =
+        named ? std::array<double, 3>{FromLinear(space, light), 0, 0} : PerChannel(fromLinear, light);
+    for (int c = 0; c < 3; ++c) {
+      const double value = named ? v[0] : v[size_t(c)];
+      (*encode)[size_t(c)][size_t(i)] = uint8_t(std::clamp(std::lround(value * 255), 0L, 255L));
+    }
+  }
+  return encode;
+}
+
+uint8_t Encoded(const std::vector<uint8_t>& table, float light) {
+  light = std::clamp(light, 0.0f, 1.0f);
+  return table[size_t(std::sqrt(light) * float(DisplayColours::kSteps - 1) + 0.5f)];
+}
+
+}  // namespace
+
+DisplayColours::DisplayColours() : space_(Srgb()) {
+  static const std::shared_ptr<const Tables> kSrgbEncoding = MakeEncoding(Srgb());
+  encode_ = kSrgbEncoding;
+}
+
+DisplayColours::DisplayColours(const QByteArray& icc) : DisplayColours() {
+  if (icc.isEmpty()) return;
+  const QColorSpace space = QColorSpace::fromIccProfile(icc);
+  Matrix unused{};
+  if (!space.isValid() || space == Srgb() || !Colorants(space, unused)) return;
+  space_ = space;
+  srgb_ = false;
+  encode_ = MakeEncoding(space);
+}
+
+const DisplayColours& SrgbDisplay() {
+  static const DisplayColours kSrgb;
+  return kSrgb;
+}
+
+ColourConversion::ColourConversion(const QByteArray& icc, const DisplayColours& display)
+    : ColourConversion(icc.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(icc), display) {}
+
+ColourConversion::ColourConversion(const QColorSpace& from, const DisplayColours& display)
+    : display_(display.Space()) {
+  if (!from.isValid() || from == display.Space()) return;
+  Matrix pictureToXyz{}, displayToXyz{}, xyzToDisplay{};
+  if (!Colorants(from, pictureToXyz) || !Colorants(display.Space(), displayToXyz) ||
+      !Invert(displayToXyz, xyzToDisplay))
+    return;
+  const Matrix matrix = Multiply(xyzToDisplay, pictureToXyz);
+  const bool named = NamedCurve(from);
+  const QColorTransform toLinear =
+      named ? QColorTransform()
+            : from.transformationToColorSpace(from.withTransferFunction(QColorSpace::TransferFunction::Linear));
+  for (int v = 0; v < 256; ++v) {
+    const std::array<double, 3> light =
+        named ? std::array<double, 3>{ToLinear(from, v / 255.0), 0, 0} : PerChannel(toLinear, v / 255.0);
+    for (int c = 0; c < 3; ++c) decode_[size_t(c)][size_t(v)] = float(named ? light[0] : light[size_t(c)]);
+  }
+  for (size_t k = 0; k < 9; ++k) matrix_[k] = float(matrix[k]);
+  encode_ = display.Encoding();
+
+  // A profile that describes the display's own colours in other words (an
+  // sRGB profile of a camera's, on an sRGB display) changes no value.
+  bool identity = true;
+  for (size_t k = 0; k < 9 && identity; ++k) identity = std::fabs(matrix[k] - (k % 4 == 0 ? 1 : 0)) < 1e-4;
+  for (int c = 0; c < 3 && identity; ++c)
+    for (int v = 0; v < 256 && identity; ++v) identity = Encoded((*encode_)[size_t(c)], decode_[size_t(c)][size_t(v)]) == v;
+  needed_ = !identity;
+}
+
+void ColourConversion::ConvertRow(uint32_t* pixels, int count) const {
+  if (!needed_) return;
+  const auto& [red, green, blue] = decode_;
+  const auto& m = matrix_;
+  const DisplayColours::Tables& e = *encode_;
+  for (int x = 0; x < count; ++x) {
+    const uint32_t p = pixels[x];
+    const float r = red[(p >> 16) & 0xff], g = green[(p >> 8) & 0xff], b = blue[p & 0xff];
+    pixels[x] = (p & 0xff000000u) | uint32_t(Encoded(e[0], m[0] * r + m[1] * g + m[2] * b)) << 16 |
+                uint32_t(Encoded(e[1], m[3] * r + m[4] * g + m[5] * b)) << 8 |
+                uint32_t(Encoded(e[2], m[6] * r + m[7] * g + m[8] * b));
+  }
+}
+
+void ColourConversion::ConvertRows(QImage& image, int top, int count) const {
+  if (!needed_ || image.isNull()) return;
+  const int from = std::clamp(top, 0, image.height()), to = std::clamp(top + count, from, image.height());
+  const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+  for (int y = from; y < to; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    if (premultiplied)
+      for (int x = 0; x < image.width(); ++x) row[x] = qUnpremultiply(row[x]);
+    ConvertRow(row, image.width());
+    if (premultiplied)
+      for (int x = 0; x < image.width(); ++x) row[x] = qPremultiply(row[x]);
+  }
+}
+
+void ColourConversion::ConvertImage(QImage& image) const {
+  if (!needed_ || image.isNull()) return;
+  ConvertRows(image, 0, image.height());
+  image.setColorSpace(display_);
+}
+
+bool PngHasProfile(const uint8_t* png, size_t size) {
+  size_t at = 8;  // the signature
+  while (size >= 8 && at <= size - 8) {
+    const uint32_t length = qFromBigEndian<uint32_t>(png + at);
+    const char* type = reinterpret_cast<const char*>(png + at + 4);
+    if (std::memcmp(type, "iCCP", 4) == 0) return true;
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return false;
+    if (length > size - at - 8) return false;
+    at += 12 + size_t(length);
+  }
+  return false;
+}
+
+QImage InSrgb(const QImage& image) {
+  const QColorSpace space = image.colorSpace();
+  if (!space.isValid() || space == Srgb()) return image;
+  QImage copy = image.copy();
+  if (copy.isNull()) return copy;  // no memory: the caller reports it
+  ColourConversion(space, SrgbDisplay()).ConvertRows(copy, 0, copy.height());
+  copy.setColorSpace(Srgb());
+  return copy;
+}
+
+}  // namespace pictavo::pictures

@@ -1,0 +1,89 @@
+#pragma once
+// Colour management: a picture with an embedded ICC profile is written in
+// the display's colours, converted as its rows come; a picture without one
+// is taken as sRGB and left as it is, at no cost.
+//
+// The conversion works on 8-bit pixels through three tables: each channel's
+// value to linear light (the picture's curves), a 3 x 3 matrix from the
+// picture's primaries to the display's, and linear light back to the
+// display's values (indexed by the square root of the light, so that the
+// dark end, where curves are steep, is as finely resolved as the bright).
+// Qt reads the profiles (QColorSpace) and derives the tables once.
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace pictavo::pictures {
+
+// The colours pixels are shown in: the display's profile when it publishes
+// one that Qt reads, sRGB otherwise.
+class DisplayColours {
+ public:
+  // sRGB.
+  DisplayColours();
+  // The display's profile (the bytes of an ICC file); sRGB when empty or
+  // unreadable, as for a profile made of lookup tables.
+  explicit DisplayColours(const QByteArray& icc);
+
+  const QColorSpace& Space() const { return space_; }
+  bool IsSrgb() const { return srgb_; }
+
+  // Linear light, indexed by its square root times kSteps - 1, to the
+  // display's 8-bit value, one table a channel.
+  static constexpr int kSteps = 16384;
+  using Tables = std::array<std::vector<uint8_t>, 3>;
+  const std::shared_ptr<const Tables>& Encoding() const { return encode_; }
+
+ private:
+  QColorSpace space_;
+  bool srgb_ = true;
+  std::shared_ptr<const Tables> encode_;  // shared by copies: it is 48 KiB
+};
+
+// The sRGB display, made once.
+const DisplayColours& SrgbDisplay();
+
+// From a picture's colour space to the display's. Not needed (and never
+// run) for a picture without a profile, with one Qt cannot read, or with
+// the display's own colours.
+class ColourConversion {
+ public:
+  // Not needed.
+  ColourConversion() = default;
+  // From the bytes of an embedded ICC profile (empty: none).
+  ColourConversion(const QByteArray& icc, const DisplayColours& display);
+  ColourConversion(const QColorSpace& from, const DisplayColours& display);
+
+  bool Needed() const { return needed_; }
+
+  // 0xAARRGGBB pixels in place (RGB32 or unpremultiplied ARGB32); alpha
+  // stays as it is.
+  void ConvertRow(uint32_t* pixels, int count) const;
+  // Rows [top, top + count) of a 32-bit image that is not shared; a
+  // premultiplied image is converted through its unpremultiplied colours.
+  void ConvertRows(QImage& image, int top, int count) const;
+  // The whole image, which then carries the display's colour space (a
+  // saved copy is converted back to sRGB from it: InSrgb).
+  void ConvertImage(QImage& image) const;
+
+ private:
+  bool needed_ = false;
+  std::array<std::array<float, 256>, 3> decode_{};  // 8-bit value to linear light
+  std::array<float, 9> matrix_{};                   // rows: the display's red, green, blue
+  std::shared_ptr<const DisplayColours::Tables> encode_;
+  QColorSpace display_;
+};
+
+// True when a PNG's chunks before its pixels hold an ICC profile (iCCP):
+// only then are its colours converted (a bare gamma chunk is not a profile).
+bool PngHasProfile(const uint8_t* png, size_t size);
+
+// The pixels of a picture as sRGB, for files written for other programs: a
+// copy converted from the colour space the image carries, or the image
+// itself when it carries none or sRGB.
+QImage InSrgb(const QImage& image);
+
+}  // namespace pictavo::pictures

@@ -1,0 +1,180 @@
+// Colour management: photographs written in Adobe RGB and ProPhoto land
+// within 3 levels of their sRGB colours, on an sRGB display and on one
+// with a profile of its own; a picture without a profile (or with one that
+// changes nothing) is not touched; a saved bitmap is sRGB again.
+#include "platform/pictures/colour_profile.h"
+
+#include "colour_test_support.h"
+#include "platform/pictures/bmp_writer.h"
+#include "platform/pictures/decoders.h"
+
+namespace pictavo::pictures::testing {
+namespace {
+
+struct Space {
+  const char* name;
+  QByteArray icc;
+};
+
+std::vector<Space> WideSpaces() {
+  return {
+      {"Adobe RGB", QColorSpace(QColorSpace::AdobeRgb).iccProfile()},
+      {"ProPhoto", QColorSpace(QColorSpace::ProPhotoRgb).iccProfile()},
+      {"ProPhoto primaries, gamma 1.8", QColorSpace(QColorSpace::Primaries::ProPhotoRgb, 1.8f).iccProfile()},
+      {"Adobe RGB primaries, curves as tables", WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 4096, Gamma22)},
+  };
+}
+
+QImage Converted(QImage image, const QByteArray& icc, const DisplayColours& display) {
+  const ColourConversion conversion(icc, display);
+  EXPECT_TRUE(conversion.Needed());
+  conversion.ConvertImage(image);
+  return image;
+}
+
+TEST(ColourConversion, WidePhotographsLandWithin3LevelsOfTheirSrgbColours) {
+  const QImage srgb = PhotoColours();
+  for (const Space& space : WideSpaces()) {
+    const QColorSpace from = QColorSpace::fromIccProfile(space.icc);
+    ASSERT_TRUE(from.isValid()) << space.name;
+    const QImage written = WrittenIn(srgb, from);
+    EXPECT_GT(LargestDifference(written, srgb), 20) << space.name << ": shown unconverted, the colours are off";
+    EXPECT_LE(LargestDifference(Converted(written, space.icc, SrgbDisplay()), srgb), 3) << space.name;
+  }
+}
+
+TEST(ColourConversion, EveryStoredColourIsWithinALevelOfItsExactConversion) {
+  const QImage stored = ColourCube(0, 255);  // the edges of the gamut too, clipped
+  const QColorSpace adobe(QColorSpace::AdobeRgb);
+  const DisplayColours adobeDisplay(adobe.iccProfile());
+  struct Case { const char* display; const DisplayColours& colours; QColorSpace space; };
+  for (const Case& to : {Case{"sRGB", SrgbDisplay(), QColorSpace(QColorSpace::SRgb)}, Case{"Adobe RGB", adobeDisplay, adobe}})
+    for (const Space& space : WideSpaces()) {
+      const QColorSpace from = QColorSpace::fromIccProfile(space.icc);
+      if (from == to.space) continue;
+      EXPECT_LE(LargestDifference(Converted(stored, space.icc, to.colours), WrittenIn(stored, from, to.space)), 1)
+          << space.name << " on " << to.display;
+    }
+}
+
+TEST(ColourConversion, ReachesADisplayOfItsOwnProfileAndASaveBringsSrgbBack) {
+  const QImage srgb = PhotoColours();
+  const QColorSpace displaySpace(QColorSpace::Primaries::AdobeRgb, 2.2f);
+  const DisplayColours display(displaySpace.iccProfile());
+  ASSERT_FALSE(display.IsSrgb());
+  const QImage onDisplay = WrittenIn(srgb, displaySpace);
+  for (const Space& space : WideSpaces()) {
+    if (QColorSpace::fromIccProfile(space.icc) == displaySpace) continue;
+    const QImage shown = Converted(WrittenIn(srgb, QColorSpace::fromIccProfile(space.icc)), space.icc, display);
+    EXPECT_LE(LargestDifference(shown, onDisplay), 3) << space.name;
+    EXPECT_EQ(shown.colorSpace(), displaySpace) << space.name;
+    // Saved: the display's values to sRGB, a third rounding after the file's and the display's.
+    EXPECT_LE(LargestDifference(InSrgb(shown), WrittenIn(shown, displaySpace, QColorSpace(QColorSpace::SRgb))), 1)
+        << space.name;
+    EXPECT_LE(LargestDifference(InSrgb(shown), srgb), 4) << space.name;
+  }
+}
+
+TEST(ColourConversion, NothingToDoLeavesThePixelsUntouchedWithoutACopy) {
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  QByteArray pointsOutside = adobe;
+  qToBigEndian<uint32_t>(0x7ffffff0u, pointsOutside.data() + 132 + 4);  // the first tag's offset
+  const DisplayColours adobeDisplay(adobe);
+  struct Case {
+    const char* name;
+    QByteArray icc;
+    const DisplayColours& display;
+  };
+  const Case cases[] = {
+      {"no profile", {}, SrgbDisplay()},
+      {"an sRGB profile", QColorSpace(QColorSpace::SRgb).iccProfile(), SrgbDisplay()},
+      {"sRGB in other words (curves as tables)", WithTableCurves(QColorSpace(QColorSpace::SRgb), 4096, SrgbCurve),
+       SrgbDisplay()},
+      {"the display's own profile", adobe, adobeDisplay},
+      {"not a profile", QByteArray("ICC_PROFILE but nothing more"), SrgbDisplay()},
+      {"a profile cut short", adobe.left(200), SrgbDisplay()},
+      {"a tag outside the profile", pointsOutside, SrgbDisplay()},
+  };
+  const QImage photo = PhotoColours();
+  for (const Case& c : cases) {
+    const ColourConversion conversion(c.icc, c.display);
+    EXPECT_FALSE(conversion.Needed()) << c.name;
+    QImage image = photo;
+    conversion.ConvertImage(image);
+    EXPECT_EQ(image.constBits(), photo.constBits()) << c.name << ": copied";
+    EXPECT_FALSE(image.colorSpace().isValid()) << c.name;
+  }
+}
+
+TEST(ColourConversion, AlphaStaysAndPremultipliedPixelsConvertThroughTheirColours) {
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  QImage colours = WrittenIn(PhotoColours(), QColorSpace(QColorSpace::AdobeRgb)).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < colours.height(); ++y)
+    for (int x = 0; x < colours.width(); ++x) colours.setPixel(x, y, (colours.pixel(x, y) & 0xffffff) | 0xc0000000u);
+  QImage straight = colours, premultiplied = colours.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const ColourConversion conversion(adobe, SrgbDisplay());
+  conversion.ConvertImage(straight);
+  conversion.ConvertImage(premultiplied);
+  EXPECT_EQ(qAlpha(straight.pixel(5, 5)), 0xc0);
+  EXPECT_EQ(qAlpha(premultiplied.pixel(5, 5)), 0xc0);
+  EXPECT_LE(LargestDifference(straight.convertToFormat(QImage::Format_RGB32),
+                              PhotoColours()), 3);
+  // Premultiplied at three quarters, a colour has lost a level before it is converted.
+  EXPECT_LE(LargestDifference(premultiplied.convertToFormat(QImage::Format_ARGB32), straight), 3);
+}
+
+TEST(ColourConversion, AnIconsPngEntryIsConvertedOnlyWithItsProfile) {
+  const QImage srgb = PhotoColours().copy(0, 0, 32, 32);
+  QImage tagged = WrittenIn(srgb, QColorSpace(QColorSpace::ProPhotoRgb));
+  QImage untagged = tagged;
+  tagged.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
+  EXPECT_LE(LargestDifference(ImageOf(LoadBytes(IconOfPng(tagged))), srgb), 3);
+  EXPECT_EQ(ImageOf(LoadBytes(IconOfPng(untagged))).convertToFormat(QImage::Format_RGB32), untagged)
+      << "no profile: pixel for pixel";
+}
+
+TEST(ColourConversion, ADecodeWritesTheColoursOfTheDisplayItIsGiven) {
+  const QImage srgb = PhotoColours().copy(0, 0, 32, 32);
+  QImage tagged = WrittenIn(srgb, QColorSpace(QColorSpace::ProPhotoRgb));
+  tagged.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
+  const QByteArray icon = IconOfPng(tagged);
+  const QColorSpace displaySpace(QColorSpace::AdobeRgb);
+  const DisplayColours display(displaySpace.iccProfile());
+  DecodeContext context;
+  context.ShowIn(&display);
+  const QImage shown = DecodeIco(Bytes{reinterpret_cast<const uint8_t*>(icon.constData()), size_t(icon.size())},
+                                 context);
+  EXPECT_LE(LargestDifference(shown, WrittenIn(srgb, displaySpace)), 3);
+}
+
+TEST(ColourConversion, ASavedBitmapIsSrgbWhateverTheDisplay) {
+  const QImage srgb = PhotoColours();
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  QImage shown = WrittenIn(srgb, QColorSpace(QColorSpace::AdobeRgb));
+  ColourConversion(adobe, DisplayColours(adobe)).ConvertImage(shown);  // nothing: already the display's
+  shown.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));             // as a decode for that display leaves it
+  EXPECT_LE(LargestDifference(ImageOf(LoadBytes(EncodeBmp(shown))), srgb), 3);
+  EXPECT_EQ(ImageOf(LoadBytes(EncodeBmp(srgb))), srgb) << "sRGB pixels are written as they are";
+}
+
+TEST(ColourConversion, PngChunksAreReadWithinTheEntry) {
+  QImage tagged(4, 4, QImage::Format_RGB32);
+  tagged.fill(qRgb(10, 20, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  tagged.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+  ASSERT_TRUE(tagged.save(&buffer, "png"));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(png.constData());
+  EXPECT_TRUE(PngHasProfile(bytes, size_t(png.size())));
+  const qsizetype at = png.indexOf("iCCP");
+  ASSERT_GT(at, 8);
+  EXPECT_FALSE(PngHasProfile(bytes, size_t(at) - 1)) << "cut before the chunk";
+  QByteArray huge = png;
+  qToBigEndian<uint32_t>(0xfffffff0u, huge.data() + 8);  // the first chunk's length
+  EXPECT_FALSE(PngHasProfile(reinterpret_cast<const uint8_t*>(huge.constData()), size_t(huge.size())));
+  EXPECT_FALSE(PngHasProfile(bytes, 3));
+}
+
+}  // namespace
+}  // namespace pictavo::pictures::testing
