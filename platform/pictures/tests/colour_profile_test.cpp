@@ -157,6 +157,15 @@ TEST(ColourConversion, ASavedBitmapIsSrgbWhateverTheDisplay) {
   EXPECT_EQ(ImageOf(LoadBytes(EncodeBmp(srgb))), srgb) << "sRGB pixels are written as they are";
 }
 
+TEST(ColourConversion, AProgressiveJpegWithAProfileOfSeveralMarkersLoads) {
+  const QByteArray icc = WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 40000, Gamma22);
+  ASSERT_GT(icc.size(), 65519) << "one marker would hold it";
+  const QImage photo = PhotoColours().scaled(425, 250);
+  const Picture picture = LoadBytes(WithIccMarkers(JpegOf(photo, TJSAMP_444, 95, TJFLAG_PROGRESSIVE), icc));
+  EXPECT_EQ(picture.Type(), PictureType::Bitmap);
+  EXPECT_EQ(ImageOf(picture).size(), QSize(425, 250));
+}
+
 TEST(ColourConversion, PngChunksAreReadWithinTheEntry) {
   QImage tagged(4, 4, QImage::Format_RGB32);
   tagged.fill(qRgb(10, 20, 30));

@@ -102,7 +102,6 @@ const SampleCase kSamples[] = {
     {"jpeg/pillow/hopper_orientation_6.jpg", 1, 128, 128, 0},
     {"jpeg/pillow/hopper_orientation_7.jpg", 1, 128, 128, 0},
     {"jpeg/pillow/hopper_orientation_8.jpg", 1, 128, 128, 0},
-    {"jpeg/pillow/icc_profile_big.jpg", 1, 425, 250, 0},
     {"jpeg/pillow/jfif_unit_cm.jpg", 1, 1, 1, 0},
     {"jpeg/pillow/junk_jpeg_header.jpg", 1, 1024, 768, 0},
     {"jpeg/pillow/pil_sample_cmyk.jpg", 1, 100, 100, 0},
