@@ -1,7 +1,6 @@
 #include "platform/pictures/file_io.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "platform/pictures/decode_support.h"
 #include "platform/pictures/picture_kind.h"
+#include "platform/pictures/replacing_file.h"
 #include "platform/posix/volume_errors.h"
 #include "platform/runtime/errors.h"
 
@@ -107,25 +107,14 @@ void ReplaceFile(const std::string& path, const QByteArray& bytes, const ChunkWr
   if (path.empty()) Raise(ErrorNumber::PathNotFound, "empty file name");
   if (!FolderExists(path)) Raise(ErrorNumber::PathNotFound, path + ": no such folder");
   if (QFileInfo(name).isDir()) Raise(ErrorNumber::PathFileAccess, path + ": is a folder");
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) {
-    const QFileDevice::FileError error = file.error();
-    const QFileInfo folder(QFileInfo(name).absolutePath());
-    if (error == QFileDevice::PermissionsError || !folder.isWritable() ||
-        (QFileInfo::exists(name) && !QFileInfo(name).isWritable()))
-      Raise(ErrorNumber::PermissionDenied, path + ": " + file.errorString().toStdString());
-    Raise(ErrorNumber::PathFileAccess, path + ": " + file.errorString().toStdString());
-  }
+  ReplacingFile file(path);
   constexpr qint64 kChunk = 1 << 20;
   for (qint64 at = 0; at < bytes.size(); at += kChunk) {
     const qint64 size = std::min<qint64>(kChunk, bytes.size() - at);
-    const qint64 written = writer ? writer(file, bytes.constData() + at, size) : file.write(bytes.constData() + at, size);
-    if (written != size) {
-      file.cancelWriting();
-      Raise(ErrorNumber::PathFileAccess, path + ": write failed: " + file.errorString().toStdString());
-    }
+    const qint64 written = writer ? writer(file, bytes.constData() + at, size) : file.Write(bytes.constData() + at, size);
+    if (written != size) Raise(ErrorNumber::PathFileAccess, path + ": write failed: " + file.Error());
   }
-  if (!file.commit()) Raise(ErrorNumber::PathFileAccess, path + ": " + file.errorString().toStdString());
+  file.Commit();
 }
 
 }  // namespace pictavo::pictures

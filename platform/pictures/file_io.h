@@ -8,9 +8,9 @@
 #include "platform/pictures/decode_budget.h"
 #include "platform/pictures/picture_kind.h"
 
-class QSaveFile;
-
 namespace pictavo::pictures {
+
+class ReplacingFile;
 
 // Reads a picture file whole, but only once its first bytes say it is one
 // of the five kinds and its size fits what `context` may still take (the
@@ -28,10 +28,10 @@ PictureKind PictureFileKind(const std::string& path);
 
 // Writes a chunk of the new file; returns the bytes written or -1. Tests
 // pass their own to fail a save half way.
-using ChunkWriter = std::function<qint64(QSaveFile& file, const char* data, qint64 size)>;
+using ChunkWriter = std::function<qint64(ReplacingFile& file, const char* data, qint64 size)>;
 
-// Writes beside `path` and renames over it only when every byte is out.
-// Raises 70, 76 or 75; the old file is untouched on any failure.
+// Writes beside `path` and renames over it only when every byte is out
+// (replacing_file.h). Raises 70, 76 or 75; the old file is untouched on any failure.
 void ReplaceFile(const std::string& path, const QByteArray& bytes, const ChunkWriter& writer = {});
 
 }  // namespace pictavo::pictures

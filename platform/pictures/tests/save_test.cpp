@@ -1,13 +1,16 @@
 // Saving: bitmaps become BMP files, icons and metafiles keep their bytes,
 // and a save that fails or is killed at any point leaves the old file as
 // it was.
-#include <QSaveFile>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "picture_test_support.h"
 #include "platform/pictures/file_io.h"
+#include "platform/pictures/replacing_file.h"
 #include "tests/support/child_process.h"
 
 namespace pictavo::pictures::testing {
@@ -89,12 +92,12 @@ TEST(SavePicture, WriteErrorHalfWayLeavesTheOldFileByteForByte) {
   const QByteArray replacement(3 << 20, 'x');
   for (int failAt = 0; failAt < 3; ++failAt) {
     int chunk = 0;
-    const ChunkWriter failing = [&](QSaveFile& file, const char* data, qint64 size) -> qint64 {
+    const ChunkWriter failing = [&](ReplacingFile& file, const char* data, qint64 size) -> qint64 {
       if (chunk++ == failAt) {
-        file.write(data, size / 2);  // half a chunk goes out, then the disk fails
+        file.Write(data, size / 2);  // half a chunk goes out, then the disk fails
         return -1;
       }
-      return file.write(data, size);
+      return file.Write(data, size);
     };
     try {
       ReplaceFile(target, replacement, failing);
@@ -112,19 +115,19 @@ TEST(SavePicture, SaveKilledMidWayLeavesTheOldFileByteForByte) {
   const std::string target = dir.filePath("target.bmp").toStdString();
   const QByteArray old = SampleBytes(dir, "bmp", 10, 10);
   WriteBytes(target, old);
+  const QStringList before = FolderEntries(dir);
   const QByteArray replacement(3 << 20, 'y');
   for (int killAt = 0; killAt < 3; ++killAt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       int chunk = 0;
-      const ChunkWriter dying = [&](QSaveFile& file, const char* data, qint64 size) -> qint64 {
+      const ChunkWriter dying = [&](ReplacingFile& file, const char* data, qint64 size) -> qint64 {
         if (chunk++ == killAt) {
-          file.write(data, size / 2);
-          file.flush();
+          file.Write(data, size / 2);
           raise(SIGKILL);
         }
-        return file.write(data, size);
+        return file.Write(data, size);
       };
       ReplaceFile(target, replacement, dying);
       _exit(0);
@@ -132,10 +135,47 @@ TEST(SavePicture, SaveKilledMidWayLeavesTheOldFileByteForByte) {
     const std::optional<int> status = test_support::WaitStatusWithin(child);
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     EXPECT_EQ(ReadBytes(target), old) << "killed at chunk " << killAt;
+    EXPECT_EQ(FolderEntries(dir), before) << "left beside it by the save killed at chunk " << killAt;
   }
   // A save that completes replaces the file.
   ReplaceFile(target, replacement);
   EXPECT_EQ(ReadBytes(target), replacement);
+}
+
+// A save killed between naming its new file and the rename leaves it as
+// ".pictavo-saving": the next save into the folder takes it away, unless a
+// running save holds it (locked), whose file stays as it is.
+TEST(SavePicture, TheNextSaveTakesAwayWhatAKilledSaveLeft) {
+  QTemporaryDir dir;
+  const std::string target = dir.filePath("target.bmp").toStdString();
+  const std::string left = dir.filePath(kSavingName).toStdString();
+  WriteBytes(left, QByteArray(4096, 'k'));
+  ReplaceFile(target, "new");
+  EXPECT_EQ(FolderEntries(dir), QStringList{"target.bmp"});
+
+  WriteBytes(left, "running");
+  const int running = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+  ReplaceFile(target, "newer");
+  EXPECT_EQ(ReadBytes(target), "newer");
+  EXPECT_EQ(ReadBytes(left), "running");
+  EXPECT_EQ(FolderEntries(dir), (QStringList{kSavingName, "target.bmp"}));
+  ::close(running);
+}
+
+TEST(SavePicture, KeepsTheModeOfTheFileItReplacesAndALinkToIt) {
+  QTemporaryDir dir;
+  const std::string target = dir.filePath("target.bmp").toStdString();
+  const std::string link = dir.filePath("link.bmp").toStdString();
+  WriteBytes(target, "old");
+  ::chmod(target.c_str(), 0640);
+  ASSERT_EQ(::symlink("target.bmp", link.c_str()), 0);
+  ReplaceFile(link, "new");
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 }  // namespace
