@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Colour profiles in a real window under Xvfb.
+
+The X screen publishes a ProPhoto display profile on its root window
+(_ICC_PROFILE, as colour daemons set it). `pictavo tagged.ico` (an icon
+whose PNG entry says its colour is Adobe RGB (200, 60, 40)) shows that
+colour in the display's values; an icon with the same values and no profile,
+handed over by a later start, is shown as it is, value for value.
+
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
+"""
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # the helpers live in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from colour_profiles import ADOBE_RGB, PROPHOTO, converted, icon_of_png, matrix_profile  # noqa: E402
+from one_program_run import run_tests  # noqa: E402
+from open_from_command_line import CommandLineRun, ended_at_once  # noqa: E402
+from run_gui_tests import near  # noqa: E402
+from x_requests import set_root_bytes  # noqa: E402
+from xvfb_session import Failure, wait_for  # noqa: E402
+
+VALUES = (200, 60, 40)
+
+
+class ColourRun(CommandLineRun):
+    def prepare(self):
+        super().prepare()
+        for name, profile in (("tagged.ico", matrix_profile(ADOBE_RGB)), ("untagged.ico", None)):
+            with open(os.path.join(self.pictures, name), "wb") as out:
+                out.write(icon_of_png(64, 48, VALUES, profile))
+        profile = matrix_profile(PROPHOTO)
+        set_root_bytes(self.session.display, "_ICC_PROFILE", profile)
+        published = self.session.run("xprop", "-root", "_ICC_PROFILE").stdout
+        if not published.startswith("_ICC_PROFILE(CARDINAL) = %d, " % profile[0]):
+            raise Failure("the display profile is not on the root window: " + published)
+
+    def start(self):
+        self.process = subprocess.Popen([self.program, "tagged.ico"], cwd=self.pictures,
+                                        env=self.session.environment(), stdout=self.log, stderr=subprocess.STDOUT)
+        return self.process
+
+    def centre_within(self, colour, tolerance):
+        def probe():
+            self.alive()
+            shot = self.session.screen()
+            return shot.valid() and near(shot.pixel(512, 384), colour, tolerance)
+        return probe
+
+
+def test_a_picture_with_a_profile_is_shown_in_the_displays_colours(run, out):
+    wanted = converted(VALUES, ADOBE_RGB, PROPHOTO)
+    wait_for("Adobe RGB %s as the display's %s" % (VALUES, wanted), run.centre_within(wanted, 3))
+    run.session.save_screenshot(os.path.join(out, "gui-display-colours.png"))
+
+
+def test_a_picture_without_a_profile_is_shown_as_it_is(run, out):
+    ended_at_once(run.later_start(os.path.join(run.pictures, "untagged.ico")), "the later start")
+    wait_for("the values %s unchanged" % (VALUES,), run.centre_within(VALUES, 0))
+
+
+TESTS = [
+    test_a_picture_with_a_profile_is_shown_in_the_displays_colours,
+    test_a_picture_without_a_profile_is_shown_as_it_is,
+]
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests(__doc__.splitlines()[0], TESTS, program_run=ColourRun))
