@@ -18,6 +18,7 @@ tests=(
   libgtest-dev libturbojpeg0-dev
   xvfb libxtst-dev libxdamage-dev xdotool x11-utils imagemagick python3 dbus-daemon openbox weston xwayland
   libfuse3-dev fuse3
+  at-spi2-core python3-pyatspi
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db shared-mime-info lintian
 )

@@ -16,6 +16,7 @@
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/mapping/twips_geometry.h"
+#include "platform/qt/peers/accessible_names.h"
 #include "platform/qt/services/disk_wait.h"
 #include "platform/qt/services/help_window.h"
 #include "platform/qt/services/mount_table_watch.h"
@@ -118,9 +119,11 @@ QtBackend::QtBackend(QtBackendOptions options)
   });
   // The model decides when the program ends, not the last window closing.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallAccessibleRoles();
 }
 
 QtBackend::~QtBackend() {
+  RemoveAccessibleRoles();
   if (router_) qApp->removeEventFilter(router_.get());
   qApp->removeEventFilter(&noToolkitMenus_);
   // The run time's windows are gone by now (the backend is made first):

@@ -73,6 +73,12 @@ void Control::SetToolTipText(const std::string& v) {
   Changed(Aspect::ToolTip);
 }
 
+void Control::SetAccessibleName(const std::string& v) {
+  if (accessibleName_ == v) return;
+  accessibleName_ = v;
+  Changed(Aspect::AccessibleName);
+}
+
 void Control::SetMousePointer(int v) {
   if (mousePointer_ == v) return;
   mousePointer_ = v;
@@ -126,6 +132,7 @@ std::optional<Value> Control::Property(std::string_view name, std::optional<int>
   if (name == "TabIndex") return Value(tabIndex_);
   if (name == "TabStop") return Value(tabStop_);
   if (name == "ToolTipText") return Value(toolTip_);
+  if (name == "AccessibleName") return Value(accessibleName_);
   if (name == "MousePointer") return Value(mousePointer_);
   if (name == "MouseIcon") return Value(mouseIcon_.IsEmpty() ? 0 : 1);
   if (name == "BackColor") return Value(static_cast<double>(backColor_));

@@ -21,7 +21,7 @@ class Control;
 
 // What changed, so that a backend peer can update just that.
 enum class Aspect { Geometry, Visibility, Enabled, Caption, Value, Text, Colors, Font, Picture,
-                    Pointer, ToolTip, Entries, Selection, Range, TabOrder, Style };
+                    Pointer, ToolTip, Entries, Selection, Range, TabOrder, Style, AccessibleName };
 
 class ControlPeer {
  public:
@@ -63,6 +63,10 @@ class Control {
 
   const std::string& ToolTipText() const { return toolTip_; }
   void SetToolTipText(const std::string& v);
+  // What a screen reader calls the control where its caption does not say
+  // it (a list, a bar, a picture); empty: the caption, else the tool tip.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const std::string& v);
   int MousePointer() const { return mousePointer_; }
   void SetMousePointer(int v);
   const Picture& MouseIcon() const { return mouseIcon_; }
@@ -113,6 +117,7 @@ class Control {
   int tabIndex_ = 0;
   bool tabStop_ = true;
   std::string toolTip_;
+  std::string accessibleName_;
   int mousePointer_ = 0;
   Picture mouseIcon_;
   Color backColor_ = kButtonFaceColor;

@@ -27,6 +27,12 @@ void Form::SetCaption(const std::string& v) {
   Changed(Aspect::Caption);
 }
 
+void Form::SetAccessibleName(const std::string& v) {
+  if (accessibleName_ == v) return;
+  accessibleName_ = v;
+  Changed(Aspect::AccessibleName);
+}
+
 void Form::SetIcon(const Picture& v) {
   icon_ = v;
   Changed(Aspect::Picture);
@@ -213,6 +219,7 @@ void Form::MoveFocusByTab(bool backwards) {
 std::optional<Value> Form::Property(std::string_view name) const {
   if (name == "Name") return Value(name_);
   if (name == "Caption") return Value(caption_);
+  if (name == "AccessibleName") return Value(accessibleName_);
   if (name == "Left") return Value(left_);
   if (name == "Top") return Value(top_);
   if (name == "Width") return Value(Width());

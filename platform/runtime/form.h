@@ -35,6 +35,9 @@ class Form {
   // Design properties.
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& v);
+  // What a screen reader calls the window; empty: its caption.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const std::string& v);
   int BorderStyle() const { return borderStyle_; }  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog
   void SetBorderStyle(int v) { borderStyle_ = v; }
   bool ControlBox() const { return controlBox_; }
@@ -130,6 +133,7 @@ class Form {
   bool loaded_ = false;
   bool everShown_ = false;
   std::string caption_;
+  std::string accessibleName_;
   int borderStyle_ = 2;
   bool controlBox_ = true, maxButton_ = true, minButton_ = true, showInTaskbar_ = true;
   int startUpPosition_ = 0;

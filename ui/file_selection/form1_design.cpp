@@ -39,6 +39,10 @@ void Form1::Design() {
   SetClientSize(6510, 4335);
 
   File1.SetPattern("*.bmp;*.jpg;*.gif;*.ico;*.wmf;*.jpeg;*.jpe;*.jfif;*.dib;*.cur");
+  // For a screen reader: the lists by what they hold.
+  File1.SetAccessibleName("ファイル一覧");
+  Dir1.SetAccessibleName("フォルダー一覧");
+  Drive1.SetAccessibleName("ドライブ一覧");
   Label1.SetVisible(false);
   Label1.SetBorderStyle(1);
   Label1.SetBackColor(kHighlightColor);

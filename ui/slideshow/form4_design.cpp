@@ -35,6 +35,8 @@ void Form4::Design() {
   Text1.SetAlignment(2);
   Text1.SetFont(Font{"ＭＳ ゴシック", 10.5f, 128, false});
   Label1.SetCaption("秒");
+  Text1.SetAccessibleName("表示間隔（秒）");
+  HScroll1.SetAccessibleName("表示間隔");
   HScroll1.SetMin(1);
   HScroll1.SetMax(120);
   HScroll1.SetSmallChange(1);

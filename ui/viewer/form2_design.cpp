@@ -16,6 +16,7 @@ void Form2::Design() {
   SetControlBox(false);
   SetShowInTaskbar(false);
   SetCaption("");
+  SetAccessibleName("画像の表示");  // the window has no caption; the picture is named by its file
   SetLeft(1680);
   SetTop(2895);
   SetClientSize(4950, 3450);
@@ -41,6 +42,9 @@ void Form2::Design() {
   Picture3.SetBorderStyle(0);
   Picture3.SetForeColor(kWindowTextColor);
   Image1.SetPicture(BlankCursorIcon(Rt()));
+  Command1.SetAccessibleName("スクロールバーの切り替え");
+  HScroll1.SetAccessibleName("横スクロールバー");
+  VScroll1.SetAccessibleName("縦スクロールバー");
 
   MnuPup.SetCaption("Frm2Pup");
   MnuPup.SetVisible(false);

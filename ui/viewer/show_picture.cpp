@@ -62,7 +62,11 @@ void Module1::ShowPicture() {
       // 8-10: the picture, under the hourglass unless the cursor is hidden.
       {8, [&] { return Test(GetForm1().Check1.GetValue() != 1, 10); }},
       {9, Do([&] { rt.SetScreenMousePointer(MousePointer::Hourglass); })},
-      {10, Do([&] { box().SetPicture(rt.LoadPicture(GetForm1().Label1.Caption())); })},
+      // The box is named by the picture it holds, for a screen reader.
+      {10, Do([&] {
+            box().SetPicture(rt.LoadPicture(GetForm1().Label1.Caption()));
+            box().SetAccessibleName(GetForm1().File1.FileName());
+          })},
       // 11-19: the window over the screen, the box centred, the bars hidden.
       {11, Do([&] { GetForm2().SetTop(0); })},
       {12, Do([&] { GetForm2().SetLeft(0); })},

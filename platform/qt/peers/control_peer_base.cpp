@@ -7,6 +7,7 @@
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/mapping/twips_geometry.h"
+#include "platform/qt/peers/accessible_names.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/runtime.h"
 
@@ -40,6 +41,9 @@ void ControlPeerBase::ControlChanged(Control& control, Aspect aspect) {
   if (&control != control_) return;
   ApplyShared(aspect);
   Update(aspect);
+  // After the kind's own caption, which names the widget where the model does not.
+  if (aspect == Aspect::Caption || aspect == Aspect::ToolTip || aspect == Aspect::AccessibleName)
+    widget_.setAccessibleName(AccessibleNameOf(*control_, widget_));
 }
 
 QRect ControlPeerBase::PixelGeometry() const {
@@ -72,7 +76,11 @@ void ControlPeerBase::ApplyShared(Aspect aspect) {
     case Aspect::Geometry: widget_.setGeometry(PixelGeometry()); break;
     case Aspect::Visibility: widget_.setVisible(c.Visible()); break;
     case Aspect::Enabled: widget_.setEnabled(c.Enabled()); break;
-    case Aspect::ToolTip: widget_.setToolTip(QString::fromStdString(c.ToolTipText())); break;
+    case Aspect::ToolTip:
+      widget_.setToolTip(QString::fromStdString(c.ToolTipText()));
+      // Set apart from the tool tip so that a screen reader hears of the change.
+      widget_.setAccessibleDescription(widget_.toolTip());
+      break;
     case Aspect::Font: widget_.setFont(QFontOf(c.GetFont())); break;
     case Aspect::Colors: ApplyColors(); break;
     case Aspect::Pointer:

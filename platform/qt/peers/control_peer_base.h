@@ -56,6 +56,6 @@ class ControlPeerBase : public ControlPeer {
 inline constexpr Aspect kAllAspects[] = {
     Aspect::Geometry, Aspect::Enabled, Aspect::Caption, Aspect::Value, Aspect::Text, Aspect::Colors,
     Aspect::Font,     Aspect::Picture, Aspect::Pointer, Aspect::ToolTip, Aspect::Entries,
-    Aspect::Selection, Aspect::Range,  Aspect::Style,   Aspect::Visibility};
+    Aspect::Selection, Aspect::Range,  Aspect::Style,   Aspect::Visibility, Aspect::AccessibleName};
 
 }  // namespace pictavo::qt

@@ -43,7 +43,7 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
   client_->Attach(&form);
   form.SetPeer(this);
   if (!widgetsWhenShown) MakePeers();
-  for (Aspect aspect : {Aspect::Caption, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
+  for (Aspect aspect : {Aspect::Caption, Aspect::AccessibleName, Aspect::Colors, Aspect::Pointer, Aspect::Geometry})
     FormChanged(aspect);
   ApplyIcon();
 }
@@ -81,6 +81,8 @@ void FormWindow::FormChanged(Aspect aspect) {
   if (!form_) return;
   switch (aspect) {
     case Aspect::Caption: setWindowTitle(QString::fromStdString(form_->Caption())); break;
+    // Empty: Qt names the window by its title.
+    case Aspect::AccessibleName: setAccessibleName(QString::fromStdString(form_->AccessibleName())); break;
     case Aspect::Geometry: ApplyGeometry(); break;
     case Aspect::Visibility: ApplyVisibility(); break;
     case Aspect::Colors: {

@@ -129,6 +129,8 @@ void DirListPeer::Update(Aspect aspect) {
   switch (aspect) {
     case Aspect::Entries: Fill(); ShowSelection(); break;
     case Aspect::Selection: ShowSelection(); break;
+    // The hidden header is still read out: as the list's name, not Qt's "1".
+    case Aspect::AccessibleName: setHeaderLabel(QString::fromStdString(list_.AccessibleName())); break;
     default: break;
   }
 }

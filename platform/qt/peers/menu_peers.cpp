@@ -10,8 +10,10 @@ namespace {
 
 void ApplyToAction(const Menu& menu, QAction& action) {
   action.setSeparator(menu.IsSeparator());
-  // A separator's caption "-" is only its mark: Qt's styles would draw it as text.
-  action.setText(menu.IsSeparator() ? QString() : QString::fromStdString(menu.Caption()));
+  // A separator's caption "-" is only its mark: Qt's styles would draw it as
+  // text. A hidden item's caption is no one's to read, and a screen reader
+  // would: a pop-up's holder in the menu bar is captioned for the program only.
+  action.setText(menu.IsSeparator() || !menu.Visible() ? QString() : QString::fromStdString(menu.Caption()));
   action.setVisible(menu.Visible());
   action.setEnabled(menu.Enabled());
   action.setCheckable(menu.Checked());
