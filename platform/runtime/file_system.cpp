@@ -26,6 +26,19 @@ void FileSystem::RequireReadableVolume(const std::string& path) {
   if (!VolumeReadable(path)) Raise(ErrorNumber::DeviceUnavailable, path + ": the drive cannot be read");
 }
 
+std::string FileSystem::ExistingCurrentFolder(const Volume& volume) {
+  std::string folder = CurrentFolder(volume);
+  for (;;) {
+    try {
+      return ResolveFolder(folder);
+    } catch (const RuntimeError& error) {
+      if (error.Number() != ErrorNumber::PathNotFound || folder == volume.root) throw;
+    }
+    const size_t slash = folder.find_last_of(kPathSeparator);
+    folder = slash == std::string::npos || slash + 1 < volume.root.size() ? volume.root : folder.substr(0, slash);
+  }
+}
+
 bool EndsWithSeparator(const std::string& path) { return !path.empty() && path.back() == kPathSeparator; }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -38,6 +38,10 @@ class FileSystem {
   // The drive that is current for the process.
   virtual Volume CurrentDrive() = 0;
   virtual std::string CurrentFolder(const Volume& volume) = 0;
+  // The drive's current folder resolved as the lists hold it; one deleted
+  // since falls back to the nearest folder above it that exists, at worst the
+  // drive's root. Raises 68 when the drive cannot be read.
+  std::string ExistingCurrentFolder(const Volume& volume);
   // Sets the current folder of the folder's drive; raises 76 or 68.
   virtual void ChangeDirectory(const std::string& folder) = 0;
   // The folder as the lists hold it (absolute, normalised); raises 76 when it

@@ -256,7 +256,7 @@ void DirListBox::SetPath(const std::string& text) {
   if (drive && (!EndsWithSeparator(text) || drive->root == text)) {
     // A bare drive opens that drive's current folder.
     if (!files.IsReady(*drive)) Raise(ErrorNumber::DeviceUnavailable);
-    return Open(files.ResolveFolder(files.CurrentFolder(*drive)));
+    return Open(files.ExistingCurrentFolder(*drive));
   }
   Open(files.ResolveFolder(Absolute(files, text)));
 }
