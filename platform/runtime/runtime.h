@@ -32,7 +32,6 @@ class Runtime {
 
   Backend& Platform() { return backend_; }
   FileSystem& Files();
-  const std::string& Title() const { return title_; }
 
   // Screen object.
   float ScreenWidth();

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/store/ini_settings_store.h"
 #include "settings/tests/headless_program.h"
+#include "tests/support/random_bytes.h"
 
 namespace pictavo::faults {
 namespace {
@@ -40,12 +40,7 @@ struct DamagedFile {
 
 void PrintTo(const DamagedFile& c, std::ostream* out) { *out << c.name; }
 
-std::string RandomBytes(size_t count, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(count, '\0');
-  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
-  return bytes;
-}
+using test_support::RandomBytes;
 
 const std::string kEightMegabytes(8 * 1024 * 1024, 'a');
 const std::string kTwentyDigits = "12345678901234567890";

@@ -69,7 +69,7 @@ inline void GiveToUnprivilegedUser(const std::string& folder) {
   if (nobody == nullptr) return;
   auto give = [nobody](const std::filesystem::path& path) {
     if (::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-      throw std::runtime_error("cannot hand over " + path.string());
+      throw std::runtime_error("cannot give away " + path.string());
   };
   give(folder);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) give(entry.path());

@@ -39,7 +39,7 @@ QtViewer::~QtViewer() {
 
 app::Form1& QtViewer::MainWindow() { return *program_.Shared().Form1Slot().Loaded(); }
 
-app::Form2* QtViewer::PictureWindow() { return program_.Shared().Form2Slot().Loaded(); }
+app::Form2* QtViewer::PictureWindow() { return static_cast<app::Form2*>(runtime_.FindSlot("Form2")->Peek()); }
 
 void QtViewer::ShowPending() {
   for (QWidget* window : QApplication::topLevelWidgets())

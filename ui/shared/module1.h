@@ -29,7 +29,6 @@ class Module1 {
   Form3& GetForm3();
   Form4& GetForm4();
   FormSlot<Form1>& Form1Slot() { return form1_; }
-  FormSlot<Form2>& Form2Slot() { return form2_; }
 
   void Main();
   void ShowPicture();

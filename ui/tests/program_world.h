@@ -73,7 +73,8 @@ class ProgramWorld {
 
   Module1& M() { return shared_; }
   Form1& F1() { return *M().Form1Slot().Loaded(); }
-  Form2* F2() { return M().Form2Slot().Loaded(); }
+  // As the run time holds it: null while the viewer is not loaded.
+  Form2* F2() { return static_cast<Form2*>(runtime_.FindSlot("Form2")->Peek()); }
   HeadlessBackend& Backend() { return backend_; }
   Runtime& Rt() { return runtime_; }
   UserInput& Input() { return input_; }

@@ -27,14 +27,14 @@ class Shape : public Control {
  public:
   using Control::Control;
   const char* Kind() const override { return "Shape"; }
-  int ShapeKind() const { return shape_; }  // 0 rectangle
-  void SetShapeKind(int v) { shape_ = v; }
+  int ShapeKind() const { return shape_; }  // 0 rectangle, the windows' only one
   int BackStyle() const { return backStyle_; }
   void SetBackStyle(int v) { backStyle_ = v; }
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
 
  private:
-  int shape_ = 0, backStyle_ = 0;
+  static constexpr int shape_ = 0;
+  int backStyle_ = 0;
 };
 
 class Frame : public Control {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <string>
 
 #include "platform/store/ini_settings_store.h"
 #include "platform/store/tests/temp_folder.h"
+#include "tests/support/random_bytes.h"
 
 namespace pictavo {
 namespace {
@@ -29,12 +29,7 @@ struct HostileFile {
 void PrintTo(const HostileFile& c, std::ostream* out) { *out << ::testing::PrintToString(c.name); }
 
 
-std::string RandomBytes(size_t count, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(count, '\0');
-  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
-  return bytes;
-}
+using test_support::RandomBytes;
 
 const std::string kEightMegabytes(8 * 1024 * 1024, 'a');
 
