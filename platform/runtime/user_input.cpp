@@ -188,6 +188,16 @@ InputResult UserInput::Scroll(ScrollBar& bar, int64_t value) {
   return InputResult::Done;
 }
 
+InputResult UserInput::OpenDriveList(DriveListBox& drives) {
+  Form& form = drives.Parent();
+  if (!Accepts(form)) return InputResult::Ignored;
+  runtime_.Dispatch([&] {
+    Focus(drives);
+    drives.Refresh();
+  });
+  return InputResult::Done;
+}
+
 InputResult UserInput::PickDrive(DriveListBox& drives, int index) {
   Form& form = drives.Parent();
   if (!Accepts(form)) return InputResult::Ignored;

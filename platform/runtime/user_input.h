@@ -46,6 +46,8 @@ class UserInput {
   InputResult PressForm(Form& form, MouseButton button, float x = 0, float y = 0);
   // A completed change: an arrow, the track, or a released thumb.
   InputResult Scroll(ScrollBar& bar, int64_t value);
+  // The drive list's drop-down opens: it offers the volumes mounted now.
+  InputResult OpenDriveList(DriveListBox& drives);
   InputResult PickDrive(DriveListBox& drives, int index);
   InputResult EditText(TextBox& box, const std::string& text);
   InputResult ChooseMenu(Menu& item);

@@ -153,6 +153,9 @@ void PickDrive(ScenarioContext& context, const ScriptLine& line) {
   search(runtime.ActiveForm());
   for (FormSlotBase* slot : runtime.Slots()) search(slot->Peek());
   if (!drives) throw ScenarioError("no loaded window has a drive list");
+  // The list is opened first, as a pick on the desktop opens it.
+  const InputResult opened = input.OpenDriveList(*drives);
+  if (opened == InputResult::Ignored) return Report(context, opened, drives->Parent());
   for (int i = 0; i < drives->ListCount(); ++i) {
     if (drives->VolumeAt(i).root == root) return Report(context, input.PickDrive(*drives, i), drives->Parent());
   }

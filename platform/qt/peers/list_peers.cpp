@@ -170,6 +170,11 @@ DriveListPeer::DriveListPeer(DriveListBox& drives, QWidget* parent, const PeerCo
   });
 }
 
+void DriveListPeer::showPopup() {
+  if (!Model() || Context().input.OpenDriveList(drives_) == InputResult::Ignored || !Model()) return;
+  QComboBox::showPopup();
+}
+
 void DriveListPeer::Update(Aspect aspect) {
   const QSignalBlocker blocker(this);
   switch (aspect) {

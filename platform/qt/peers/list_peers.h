@@ -78,6 +78,8 @@ class DirListPeer : public QTreeWidget, public ControlPeerBase {
 class DriveListPeer : public QComboBox, public ControlPeerBase {
  public:
   DriveListPeer(DriveListBox& drives, QWidget* parent, const PeerContext& context);
+  // The model reads the mounted volumes again before the list drops down.
+  void showPopup() override;
 
  protected:
   void Update(Aspect aspect) override;
