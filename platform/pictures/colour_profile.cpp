@@ -172,7 +172,8 @@ ColourConversion::ColourConversion(const QColorSpace& from, const DisplayColours
   bool identity = true;
   for (size_t k = 0; k < 9 && identity; ++k) identity = std::fabs(matrix[k] - (k % 4 == 0 ? 1 : 0)) < 1e-4;
   for (int c = 0; c < 3 && identity; ++c)
-    for (int v = 0; v < 256 && identity; ++v) identity = Encoded((*encode_)[size_t(c)], decode_[size_t(c)][size_t(v)]) == v;
+    for (int v = 0; v < 256 && identity; ++v)
+      identity = Encoded((*encode_)[size_t(c)], decode_[size_t(c)][size_t(v)]) == v;
   needed_ = !identity;
 }
 
@@ -208,6 +209,39 @@ void ColourConversion::ConvertImage(QImage& image) const {
   if (!needed_ || image.isNull()) return;
   ConvertRows(image, 0, image.height());
   image.setColorSpace(display_);
+}
+
+QColorSpace BitmapColourSpace(Bytes dib) {
+  constexpr uint32_t kCalibrated = 0, kEmbedded = 0x4d424544;  // LCS_CALIBRATED_RGB, 'MBED'
+  const uint32_t headerSize = dib.Has(0, 4) ? dib.U32(0) : 0;
+  if ((headerSize != 108 && headerSize != 124) || !dib.Has(0, headerSize)) return {};
+  const uint32_t type = dib.U32(56);
+  if (type == kEmbedded && headerSize == 124) {
+    const uint32_t offset = dib.U32(112), size = dib.U32(116);
+    if (!dib.Has(offset, size) || size == 0) return {};  // a profile outside the file is no profile
+    // A copy: the colour space keeps the bytes it was read from.
+    return QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(dib.data + offset), qsizetype(size)));
+  }
+  if (type != kCalibrated) return {};
+  // Three CIEXYZ endpoints in 2.30 fixed point; their sum is the white.
+  double xyz[3][3];
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 3; ++k) xyz[c][k] = double(int32_t(dib.U32(60 + 12 * c + 4 * k))) / (1 << 30);
+  auto chromaticity = [](const double* v) {
+    const double sum = v[0] + v[1] + v[2];
+    return sum > 0 ? QPointF(v[0] / sum, v[1] / sum) : QPointF();
+  };
+  const double white[3] = {xyz[0][0] + xyz[1][0] + xyz[2][0], xyz[0][1] + xyz[1][1] + xyz[2][1],
+                           xyz[0][2] + xyz[1][2] + xyz[2][2]};
+  const QPointF r = chromaticity(xyz[0]), g = chromaticity(xyz[1]), b = chromaticity(xyz[2]), w = chromaticity(white);
+  if (r.isNull() || g.isNull() || b.isNull() || w.isNull()) return {};  // endpoints not set
+  // Gammas in 16.16; one curve for the three (Qt's calibrated spaces have
+  // one), sRGB's where they are not set.
+  const double gamma = double(dib.U32(96)) / 65536;
+  const QColorSpace space = gamma > 0.1 && gamma < 10
+                                ? QColorSpace(w, r, g, b, QColorSpace::TransferFunction::Gamma, float(gamma))
+                                : QColorSpace(w, r, g, b, QColorSpace::TransferFunction::SRgb);
+  return space.isValid() ? space : QColorSpace();
 }
 
 bool PngHasProfile(const uint8_t* png, size_t size) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pictures/decode_support.h"
+
 namespace pictavo::pictures {
 
 // The colours pixels are shown in: the display's profile when it publishes
@@ -76,6 +78,14 @@ class ColourConversion {
   std::shared_ptr<const DisplayColours::Tables> encode_;
   QColorSpace display_;
 };
+
+// The colours a bitmap's V4 or V5 header gives its pixels (`dib` starts at
+// the header): the profile a V5 header embeds ('MBED', at its offset from
+// the header), or calibrated RGB with its endpoints and gammas where they
+// are set. None (an invalid space: sRGB, left as it is) for sRGB, the
+// system's colours, a linked profile, endpoints left at zero and older
+// headers.
+QColorSpace BitmapColourSpace(Bytes dib);
 
 // True when a PNG's chunks before its pixels hold an ICC profile (iCCP):
 // only then are its colours converted (a bare gamma chunk is not a profile).

@@ -48,7 +48,8 @@ TEST(ColourConversion, EveryStoredColourIsWithinALevelOfItsExactConversion) {
   const QColorSpace adobe(QColorSpace::AdobeRgb);
   const DisplayColours adobeDisplay(adobe.iccProfile());
   struct Case { const char* display; const DisplayColours& colours; QColorSpace space; };
-  for (const Case& to : {Case{"sRGB", SrgbDisplay(), QColorSpace(QColorSpace::SRgb)}, Case{"Adobe RGB", adobeDisplay, adobe}})
+  const Case displays[] = {{"sRGB", SrgbDisplay(), QColorSpace(QColorSpace::SRgb)}, {"Adobe RGB", adobeDisplay, adobe}};
+  for (const Case& to : displays)
     for (const Space& space : WideSpaces()) {
       const QColorSpace from = QColorSpace::fromIccProfile(space.icc);
       if (from == to.space) continue;
@@ -155,6 +156,74 @@ TEST(ColourConversion, ASavedBitmapIsSrgbWhateverTheDisplay) {
   shown.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));             // as a decode for that display leaves it
   EXPECT_LE(LargestDifference(ImageOf(LoadBytes(EncodeBmp(shown))), srgb), 3);
   EXPECT_EQ(ImageOf(LoadBytes(EncodeBmp(srgb))), srgb) << "sRGB pixels are written as they are";
+}
+
+constexpr uint32_t kEmbedded = 0x4d424544;  // 'MBED'
+
+// A bitmap's info header of `size` bytes (108 or 124) with colour space
+// `type` and, for 'MBED', `profile` after it.
+QByteArray BitmapHeader(uint32_t size, uint32_t type, const QByteArray& profile = {}) {
+  QByteArray header(qsizetype(size), '\0');
+  Put32(header, 0, size);
+  Put32(header, 56, type);
+  if (size == 124 && !profile.isEmpty()) {
+    Put32(header, 112, size);
+    Put32(header, 116, uint32_t(profile.size()));
+  }
+  return header + profile;
+}
+
+QByteArray Calibrated(const double endpoints[3][3], double gamma) {
+  QByteArray header = BitmapHeader(108, 0);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 3; ++k)
+      Put32(header, size_t(60 + 12 * c + 4 * k), uint32_t(std::lround(endpoints[c][k] * (1 << 30))));
+  for (int c = 0; c < 3; ++c) Put32(header, size_t(96 + 4 * c), uint32_t(std::lround(gamma * 65536)));
+  return header;
+}
+
+QColorSpace BitmapSpace(const QByteArray& dib) {
+  return BitmapColourSpace(Bytes{reinterpret_cast<const uint8_t*>(dib.constData()), size_t(dib.size())});
+}
+
+TEST(ColourConversion, ABitmapsEmbeddedProfileOrCalibratedEndpointsGiveItsColours) {
+  // Adobe RGB's primaries in XYZ, their sum D65's white.
+  const double adobe[3][3] = {{0.5767, 0.2974, 0.0270}, {0.1856, 0.6273, 0.0707}, {0.1882, 0.0753, 0.9911}};
+  const QImage srgb = PhotoColours();
+  struct Case { const char* name; QByteArray dib; QColorSpace written; };
+  const QColorSpace proPhoto(QColorSpace::ProPhotoRgb);
+  const Case cases[] = {
+      {"a V5 header's embedded profile", BitmapHeader(124, kEmbedded, proPhoto.iccProfile()), proPhoto},
+      {"calibrated endpoints, gamma 2.2", Calibrated(adobe, 2.2), QColorSpace(QColorSpace::Primaries::AdobeRgb, 2.2f)},
+      {"calibrated endpoints, no gamma", Calibrated(adobe, 0),
+       QColorSpace(QColorSpace::Primaries::AdobeRgb, QColorSpace::TransferFunction::SRgb)},
+  };
+  for (const Case& c : cases) {
+    const QColorSpace space = BitmapSpace(c.dib);
+    ASSERT_TRUE(space.isValid()) << c.name;
+    QImage shown = WrittenIn(srgb, c.written);
+    ColourConversion(space, SrgbDisplay()).ConvertImage(shown);
+    EXPECT_LE(LargestDifference(shown, srgb), 3) << c.name;
+  }
+}
+
+TEST(ColourConversion, ABitmapWithoutColoursOfItsOwnIsLeftAsItIs) {
+  const double none[3][3] = {};
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  QByteArray outside = BitmapHeader(124, kEmbedded, adobe);
+  Put32(outside, 116, 0x7fffffff);  // the profile's size
+  const struct { const char* name; QByteArray dib; } cases[] = {
+      {"sRGB", BitmapHeader(124, 0x73524742)},
+      {"the system's colours", BitmapHeader(108, 0x57696e20)},
+      {"a linked profile", BitmapHeader(124, 0x4c494e4b)},
+      {"calibrated, endpoints at zero", Calibrated(none, 2.2)},
+      {"an embedded profile in a V4 header", BitmapHeader(108, kEmbedded)},
+      {"an embedded profile past the end", outside},
+      {"an embedded profile that is none", BitmapHeader(124, kEmbedded, QByteArray(200, 'x'))},
+      {"a V3 header (40 bytes) before a profile", BitmapHeader(124, kEmbedded, adobe).replace(0, 1, "\x28")},
+      {"a header cut short", BitmapHeader(124, 0).left(100)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(BitmapSpace(c.dib).isValid()) << c.name;
 }
 
 TEST(ColourConversion, AProgressiveJpegWithAProfileOfSeveralMarkersLoads) {

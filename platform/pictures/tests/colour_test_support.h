@@ -19,7 +19,8 @@ namespace pictavo::pictures::testing {
 inline QImage ColourCube(int low, int high) {
   QImage image(64, 64, QImage::Format_RGB32);
   auto level = [&](int step) { return low + step * (high - low) / 15; };
-  for (int i = 0; i < 4096; ++i) image.setPixel(i % 64, i / 64, qRgb(level(i % 16), level(i / 16 % 16), level(i / 256)));
+  for (int i = 0; i < 4096; ++i)
+    image.setPixel(i % 64, i / 64, qRgb(level(i % 16), level(i / 16 % 16), level(i / 256)));
   return image;
 }
 
