@@ -98,6 +98,9 @@ void ControlPeerBase::ApplyFocus() {
   // The keyboard follows the run time's focus; mirroring it keeps Qt's focus
   // frame and the text editor's caret where the model's focus is.
   if (control_->HasFocus() && control_->Rt().ActiveForm() == &control_->Parent()) {
+    // The style draws the frame only in a window whose focus the keyboard
+    // moved, which Qt never sees here: the run time moves it, by key or click.
+    widget_.window()->setAttribute(Qt::WA_KeyboardFocusChange);
     if (!widget_.hasFocus()) widget_.setFocus(Qt::OtherFocusReason);
   } else if (widget_.hasFocus()) {
     widget_.clearFocus();
