@@ -60,7 +60,8 @@ echo "installed into a fresh root: ${#expected[@]} files where they belong"
 
 # The installed thumbnailer, run by its entry's own Exec line on every test picture.
 python3 "$top/platform/thumbnailer/tests/exec_line_test.py" --root "$root" \
-        --entry "$root/usr/share/thumbnailers/pictavo.thumbnailer" --data "$top/tests/data"
+        --entry "$root/usr/share/thumbnailers/pictavo.thumbnailer" \
+        --desktop-entry "$root/usr/share/applications/pictavo.desktop" --data "$top/tests/data"
 
 # The installed program, started on a picture named on its command line.
 python3 "$top/tests/gui/open_from_command_line.py" --program "$root/usr/bin/pictavo" \

@@ -20,7 +20,7 @@ tests=(
   libfuse3-dev fuse3
   at-spi2-core python3-pyatspi
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream man-db shared-mime-info lintian
+  desktop-file-utils appstream man-db shared-mime-info libgdk-pixbuf2.0-bin lintian
 )
 packages=("${program[@]}")
 [ "${1:-}" = --program ] || packages+=("${tests[@]}")

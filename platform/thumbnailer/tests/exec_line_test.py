@@ -5,7 +5,9 @@ each either writes a valid PNG no larger than the size asked for, or exits
 non-zero writing nothing, and it ends by itself. The metafiles the program
 shows, and one picture of each other kind, must give a thumbnail.
 
-Usage: exec_line_test.py --entry FILE --data TESTS_DATA [--root DIR]
+Usage: exec_line_test.py --entry FILE --desktop-entry FILE --data TESTS_DATA [--root DIR]
+  --desktop-entry  the program's desktop entry: every type it opens must have
+                   a thumbnailer, ours or the desktop's (gdk-pixbuf's)
   --root  the entry names its program as installed under DIR (a package
           installed into a root of its own)
 """
@@ -47,6 +49,7 @@ MUST_SHOW = [
 ]
 WMF_TYPE = "image/wmf"
 SHARED_MIME_INFO = "/usr/share/mime/packages/freedesktop.org.xml"
+GDK_PIXBUF_ENTRY = "/usr/share/thumbnailers/gdk-pixbuf-thumbnailer.thumbnailer"
 
 failures = []
 
@@ -63,13 +66,19 @@ def read_entry(path):
     return entry["Thumbnailer Entry"]
 
 
-def wmf_types():
-    """image/wmf and its aliases, as the desktop's MIME database names them."""
+def mime_names():
+    """Each type the desktop's MIME database knows, and each alias, to the type it names."""
     namespace = {"m": "http://www.freedesktop.org/standards/shared-mime-info"}
+    names = {}
     for mime in ElementTree.parse(SHARED_MIME_INFO).getroot().findall("m:mime-type", namespace):
-        if mime.get("type") == WMF_TYPE:
-            return {WMF_TYPE} | {alias.get("type") for alias in mime.findall("m:alias", namespace)}
-    raise SystemExit(f"{SHARED_MIME_INFO} has no {WMF_TYPE}")
+        names[mime.get("type")] = mime.get("type")
+        for alias in mime.findall("m:alias", namespace):
+            names[alias.get("type")] = mime.get("type")
+    return names
+
+
+def types_of(entry_text):
+    return set(filter(None, entry_text.split(";")))
 
 
 def command(exec_line, root, size, source, output):
@@ -186,9 +195,27 @@ def check_entry(entry, root):
         fail(f"{root + program} is not an executable program")
     if not {"%s", "%o"} <= set(shlex.split(entry["Exec"])) or not {"%i", "%u"} & set(shlex.split(entry["Exec"])):
         fail(f"the Exec line {entry['Exec']} does not take the size, the input and the output")
-    claimed = set(filter(None, entry["MimeType"].split(";")))
-    if not wmf_types() <= claimed:
-        fail(f"MimeType lacks {sorted(wmf_types() - claimed)}")
+    names = mime_names()
+    wmf = {name for name, canonical in names.items() if canonical == WMF_TYPE}
+    claimed = types_of(entry["MimeType"])
+    if not wmf <= claimed:
+        fail(f"MimeType lacks {sorted(wmf - claimed)}")
+
+
+def check_coverage(entry, desktop_entry):
+    """Every kind the program opens has a thumbnail on Debian 12's desktop, from
+    its own thumbnailer (gdk-pixbuf's) or from ours, and ours claims none of its."""
+    names = mime_names()
+    canonical = lambda types: {names.get(t, t) for t in types}
+    ours = canonical(types_of(entry["MimeType"]))
+    theirs = canonical(types_of(read_entry(GDK_PIXBUF_ENTRY)["MimeType"]))
+    desktop = configparser.ConfigParser(interpolation=None)
+    desktop.read(desktop_entry, encoding="utf-8")
+    opened = canonical(types_of(desktop["Desktop Entry"]["MimeType"]))
+    if opened - ours - theirs:
+        fail(f"no thumbnailer for {sorted(opened - ours - theirs)}")
+    if ours & theirs:
+        fail(f"the desktop's thumbnailer already covers {sorted(ours & theirs)}")
 
 
 def check_command_lines(exec_line, root, samples, work, environment):
@@ -231,11 +258,13 @@ def check_command_lines(exec_line, root, samples, work, environment):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--entry", required=True)
+    parser.add_argument("--desktop-entry", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--root", default="")
     options = parser.parse_args()
     entry = read_entry(options.entry)
     check_entry(entry, options.root)
+    check_coverage(entry, options.desktop_entry)
     data = pathlib.Path(options.data)
     samples = data / "samples"
 
