@@ -6,7 +6,7 @@ import os
 import time
 
 from run_gui_tests import ProgramRun
-from xvfb_session import Failure, Skip, XvfbSession, script_arguments
+from xvfb_session import Failure, XvfbSession, exit_status, script_arguments
 
 
 def run_tests(description, tests, write_settings=None, program_run=ProgramRun, screen=(1024, 768)):
@@ -16,8 +16,8 @@ def run_tests(description, tests, write_settings=None, program_run=ProgramRun, s
     X screen's width and height. Returns the exit
     status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager)."""
     args = script_arguments(description, "gui-", window_manager=True)
-    started = time.monotonic()
-    try:
+
+    def every_test():
         with XvfbSession(*screen, window_manager=args.window_manager) as session:
             work = os.path.join(session.folder, "work")
             os.makedirs(work)
@@ -40,11 +40,6 @@ def run_tests(description, tests, write_settings=None, program_run=ProgramRun, s
                 with open(os.path.join(work, "program.log")) as log, \
                         open(os.path.join(args.out, "gui-program.log"), "w") as copy:
                     copy.write(log.read())
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("all passed in %.1f s" % (time.monotonic() - started))
-    return 0
+        return 0
+
+    return exit_status(every_test)

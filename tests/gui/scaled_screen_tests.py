@@ -20,7 +20,7 @@ import time
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_gui_tests import BACKGROUND, BACKGROUND_VALUE, CLIENT_HEIGHT, CLIENT_WIDTH, FILE_LIST, ProgramRun  # noqa: E402
-from xvfb_session import Failure, Skip, XvfbSession, script_arguments, wait_for  # noqa: E402
+from xvfb_session import Failure, XvfbSession, exit_status, script_arguments, wait_for  # noqa: E402
 
 SCREEN = (3840, 2160)
 # name, size, where its top-left pixel lands on the screen, the part of it
@@ -155,8 +155,8 @@ def check_scale(session, program, work, out, case):
 
 def main():
     args = script_arguments(__doc__.splitlines()[0], "gui-scaled-")
-    started = time.monotonic()
-    try:
+
+    def every_scale():
         with XvfbSession(*SCREEN) as session:
             for number, case in enumerate(SCALES):
                 work = os.path.join(session.folder, "work%d" % number)
@@ -164,14 +164,8 @@ def main():
                 begun = time.monotonic()
                 check_scale(session, os.path.abspath(args.program), work, args.out, case)
                 print("PASS %s (%.1f s)" % (case[0], time.monotonic() - begun), flush=True)
-    except Skip as skip:
-        print("SKIP " + str(skip))
-        return 77
-    except Failure as failure:
-        print("FAIL " + str(failure))
-        return 1
-    print("all passed in %.1f s" % (time.monotonic() - started))
-    return 0
+
+    return exit_status(every_scale)
 
 
 if __name__ == "__main__":

@@ -211,3 +211,23 @@ def script_arguments(description, screenshot_prefix, window_manager=False):
         if name.startswith(screenshot_prefix):
             os.remove(os.path.join(args.out, name))
     return args
+
+
+def exit_status(body):
+    """Runs body(), a script's tests, and gives the script's exit status: 0
+    passed (said with the time taken), 1 failed, 77 skipped (no Xvfb, or no
+    such window manager). body may give a status of its own: a test that
+    failed and said so."""
+    started = time.monotonic()
+    try:
+        status = body()
+        if status:
+            return status
+    except Skip as skip:
+        print("SKIP " + str(skip))
+        return 77
+    except Failure as failure:
+        print("FAIL " + str(failure))
+        return 1
+    print("all passed in %.1f s" % (time.monotonic() - started))
+    return 0
