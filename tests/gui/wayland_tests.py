@@ -12,6 +12,10 @@ desktop session has), with no platform asked of Qt: it must run natively.
   weston's seat: the program started on a picture covers the output with
   it, Down shows the next one, Esc returns to the main window, Up there
   presents the first again (the file list has the keyboard), Esc returns.
+  A later start with a picture and the activation token a launcher gives
+  (XDG_ACTIVATION_TOKEN) ends at once and the running copy shows it; this
+  weston has no activation protocol, so the token is carried and Qt's
+  activation asked with it, but nothing can tell here that it was used.
 
 Screenshots are saved in the output folder. Exit status: 0 passed,
 1 failed, 77 skipped (no weston, XWayland or Xvfb).
@@ -133,6 +137,13 @@ def test_keys_follow_the_program_under_a_compositor(program, out):
             wait_for("Up in the file list to present the red picture", viewer_shows(session, run, RED))
             press("Escape")
             wait_for("Esc to return again", desktop_shows(session, run))
+            environment = dict(session.environment(), XDG_ACTIVATION_TOKEN="pictavo-test-token")
+            later = subprocess.Popen([program, os.path.join(run.pictures, "2_green.bmp")], cwd=run.work,
+                                     env=environment, stdout=run.log, stderr=subprocess.STDOUT)
+            wait_for("the later start to end", lambda: later.poll() is not None, timeout=8)
+            if later.returncode != 0:
+                raise Failure("the later start ended with status %d" % later.returncode)
+            wait_for("the running copy to show the green picture", viewer_shows(session, run, GREEN))
         except Failure:
             session.save_screenshot(os.path.join(out, "gui-wayland-failure.png"))
             raise
