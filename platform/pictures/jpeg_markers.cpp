@@ -1,5 +1,6 @@
 #include "platform/pictures/jpeg_markers.h"
 
+#include <array>
 #include <cstring>
 
 namespace pictavo::pictures {
@@ -36,10 +37,41 @@ int ExifOrientation(Bytes exif) {
   return 1;
 }
 
+// An ICC profile split over APP2 markers, each "ICC_PROFILE\0", its
+// number (from 1) and the count, then its part.
+class ProfileChunks {
+ public:
+  void Add(Bytes payload) {
+    constexpr size_t kTag = 12;
+    if (!payload.Has(0, kTag + 2) || std::memcmp(payload.data, "ICC_PROFILE\0", kTag) != 0) return;
+    const int number = payload.data[kTag], count = payload.data[kTag + 1];
+    if (number == 0 || number > count || (count_ && count != count_) || chunks_[size_t(number)].data) {
+      broken_ = true;
+      return;
+    }
+    count_ = count;
+    chunks_[size_t(number)] = payload.From(kTag + 2);
+  }
+  QByteArray Joined() const {
+    QByteArray profile;
+    for (int i = 1; i <= count_ && !broken_; ++i) {
+      if (!chunks_[size_t(i)].data) return {};
+      profile.append(reinterpret_cast<const char*>(chunks_[size_t(i)].data), qsizetype(chunks_[size_t(i)].size));
+    }
+    return broken_ ? QByteArray() : profile;
+  }
+
+ private:
+  std::array<Bytes, 256> chunks_{};
+  int count_ = 0;
+  bool broken_ = false;
+};
+
 }  // namespace
 
 JpegMarkers ReadJpegMarkers(Bytes file) {
   JpegMarkers markers;
+  ProfileChunks profile;
   size_t at = 2;  // after SOI
   while (file.Has(at, 4)) {
     if (file.data[at] != 0xFF) break;
@@ -51,8 +83,10 @@ JpegMarkers ReadJpegMarkers(Bytes file) {
     const Bytes payload{file.data + at + 4, segment - 2};
     if (marker == 0xE1 && markers.orientation == 1) markers.orientation = ExifOrientation(payload);
     if (marker == 0xEE && payload.Has(0, 5) && std::memcmp(payload.data, "Adobe", 5) == 0) markers.adobe = true;
+    if (marker == 0xE2) profile.Add(payload);
     at += 2 + segment;
   }
+  markers.profile = profile.Joined();
   return markers;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpora: tiny valid pictures of each kind,
 one per feature the decoders have (header versions, compressions,
-interlacing, transparency, icon entry kinds, metafile records).
+interlacing, transparency, icon entry kinds, metafile records, colour
+profiles).
 
 Usage: make_seeds.py OUTDIR   (the project keeps them in tests/data/fuzz/)
 JPEG seeds are encoded by ImageMagick's `convert` from a tiny PPM."""
@@ -11,6 +12,9 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tests/gui"))
+from colour_profiles import ADOBE_RGB, PROPHOTO, matrix_profile  # noqa: E402
 
 W, H = 5, 3
 PIXELS = [[((x * 60) & 255, (y * 120) & 255, ((x + y) * 40) & 255) for x in range(W)] for y in range(H)]
@@ -100,13 +104,39 @@ def ico_dib(bpp):
     return bytes(header) + dib[40:] + mask
 
 
-def png(depth=8):
+def with_profile(bitmap, profile):
+    """A V5 bitmap with `profile` embedded after its pixels ('MBED')."""
+    header = bytearray(bitmap)
+    struct.pack_into("<I", header, 14 + 56, 0x4D424544)
+    struct.pack_into("<II", header, 14 + 112, len(bitmap) - 14, len(profile))
+    struct.pack_into("<I", header, 2, len(bitmap) + len(profile))
+    return bytes(header) + profile
+
+
+def calibrated(bitmap):
+    """A V4 bitmap giving Adobe RGB's endpoints and a gamma of 2.2."""
+    header = bytearray(bitmap)
+    struct.pack_into("<I", header, 14 + 56, 0)
+    for c, xyz in enumerate(((0.5767, 0.2974, 0.0270), (0.1856, 0.6273, 0.0707), (0.1882, 0.0753, 0.9911))):
+        struct.pack_into("<iii", header, 14 + 60 + 12 * c, *(round(v * (1 << 30)) for v in xyz))
+    struct.pack_into("<III", header, 14 + 96, *(round(2.2 * 65536),) * 3)
+    return bytes(header)
+
+
+def with_icc_marker(jpeg, profile):
+    """`jpeg` with `profile` in one APP2 marker after its start."""
+    body = b"ICC_PROFILE\0\x01\x01" + profile
+    return jpeg[:2] + b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body + jpeg[2:]
+
+
+def png(depth=8, profile=None):
     # RGBA, 8 or 16 bits a channel (the high byte repeated).
     channel = (lambda c: bytes((c,))) if depth == 8 else (lambda c: bytes((c, c)))
     raw = b"".join(b"\0" + b"".join(b"".join(channel(c) for c in p + (255,)) for p in row) for row in PIXELS)
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, depth, 6, 0, 0, 0)) +
+    icc = chunk(b"iCCP", b"profile\0\0" + zlib.compress(profile)) if profile else b""
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, depth, 6, 0, 0, 0)) + icc +
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
@@ -206,6 +236,7 @@ def jpeg_seeds(folder):
     exif = b"Exif\0\0" + tiff
     base = seeds["baseline.jpg"]
     seeds["exif-orientation-6.jpg"] = base[:2] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + base[2:]
+    seeds["adobe-rgb-profile.jpg"] = with_icc_marker(base, matrix_profile(ADOBE_RGB))
     return seeds
 
 
@@ -215,6 +246,8 @@ def main():
         "bmp": {
             "rgb24.bmp": bmp(), "rgb24-top-down.bmp": bmp(top_down=True), "rgb32.bmp": bmp(bpp=32),
             "rgb16-565.bmp": bmp(bpp=16, compression=3), "rgb16-v5.bmp": bmp(124, 16, 3), "rgba32-v4.bmp": bmp(108, 32, 3),
+            "rgb24-v5-profile.bmp": with_profile(bmp(124), matrix_profile(PROPHOTO)),
+            "rgb24-v4-calibrated.bmp": calibrated(bmp(108)),
             "pal8.bmp": bmp(bpp=8), "pal4.bmp": bmp(bpp=4), "pal1.bmp": bmp(bpp=1), "pal8-core.bmp": bmp(12, 8),
             "pal8-rle.bmp": bmp(bpp=8, compression=1, rle=bytes.fromhex("0005000102030400" "0300" "0000" "0201" "0002" "0205" "0001")),
             "pal4-rle.bmp": bmp(bpp=4, compression=2, rle=bytes.fromhex("0501" "0000" "000501234500" "0000" "0312" "0001")),
@@ -222,7 +255,7 @@ def main():
         "gif": {"plain.gif": gif(), "interlaced.gif": gif(interlaced=True), "transparent.gif": gif(transparent=True)},
         "ico": {"dib32.ico": ico([(32, ico_dib(32))]), "dib4-and-dib8.ico": ico([(4, ico_dib(4)), (8, ico_dib(8))]),
                 "dib24.cur": ico([(24, ico_dib(24))], kind=2), "png.ico": ico([(32, png())]),
-                "png16.ico": ico([(32, png(16))])},
+                "png16.ico": ico([(32, png(16))]), "png-profile.ico": ico([(32, png(profile=matrix_profile(ADOBE_RGB)))])},
         "wmf": wmf_seeds(),
         "jpeg": jpeg_seeds(out),
     }

@@ -7,6 +7,7 @@
 #include "colour_test_support.h"
 #include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/jpeg_markers.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -233,6 +234,37 @@ TEST(ColourConversion, AProgressiveJpegWithAProfileOfSeveralMarkersLoads) {
   const Picture picture = LoadBytes(WithIccMarkers(JpegOf(photo, TJSAMP_444, 95, TJFLAG_PROGRESSIVE), icc));
   EXPECT_EQ(picture.Type(), PictureType::Bitmap);
   EXPECT_EQ(ImageOf(picture).size(), QSize(425, 250));
+}
+
+// APP2 markers of (number, count, part) after a JPEG's start.
+QByteArray WithChunks(const QByteArray& jpeg, const std::vector<std::tuple<int, int, QByteArray>>& chunks) {
+  QByteArray markers;
+  for (const auto& [number, count, part] : chunks) {
+    const int length = 2 + 14 + int(part.size());
+    markers.append(char(0xff)).append(char(0xe2)).append(char(length >> 8)).append(char(length & 0xff));
+    markers.append(QByteArray("ICC_PROFILE\0", 12)).append(char(number)).append(char(count)).append(part);
+  }
+  return jpeg.left(2) + markers + jpeg.mid(2);
+}
+
+QByteArray ProfileOf(const QByteArray& jpeg) {
+  return ReadJpegMarkers(Bytes{reinterpret_cast<const uint8_t*>(jpeg.constData()), size_t(jpeg.size())}).profile;
+}
+
+TEST(ColourConversion, AJpegsProfileIsJoinedFromItsChunksOnlyWhenWhole) {
+  const QByteArray jpeg = JpegOf(PhotoColours(), TJSAMP_444, 90);
+  const QByteArray big = WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 40000, Gamma22);
+  EXPECT_EQ(ProfileOf(WithIccMarkers(jpeg, big)), big);
+  EXPECT_EQ(ProfileOf(WithChunks(jpeg, {{2, 2, "DEF"}, {1, 2, "ABC"}})), "ABCDEF") << "in their numbers' order";
+  const struct { const char* name; std::vector<std::tuple<int, int, QByteArray>> chunks; } broken[] = {
+      {"none", {}},
+      {"a chunk missing", {{1, 3, "A"}, {3, 3, "C"}}},
+      {"a chunk twice", {{1, 2, "A"}, {1, 2, "A"}, {2, 2, "B"}}},
+      {"counts that differ", {{1, 2, "A"}, {2, 3, "B"}}},
+      {"chunk 0", {{0, 1, "A"}}},
+      {"a number past the count", {{2, 1, "A"}}},
+  };
+  for (const auto& c : broken) EXPECT_TRUE(ProfileOf(WithChunks(jpeg, c.chunks)).isEmpty()) << c.name;
 }
 
 TEST(ColourConversion, PngChunksAreReadWithinTheEntry) {
