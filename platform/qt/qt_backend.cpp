@@ -135,7 +135,8 @@ void QtBackend::Attach(Runtime& runtime) {
   runtime_ = &runtime;
   instance_.AttachRuntime(runtime);
   input_ = std::make_unique<UserInput>(runtime);
-  context_ = std::make_unique<PeerContext>(PeerContext{*input_, screen_.twipsPerPixel});
+  context_ = std::make_unique<PeerContext>(PeerContext{
+      *input_, screen_.twipsPerPixel, [this](const std::vector<std::string>& paths) { instance_.FilesDropped(paths); }});
   router_ = std::make_unique<KeyRouter>(*input_, [this](QWidget* widget) { return IsFormWindow(widget); });
   qApp->installEventFilter(router_.get());
   qApp->installEventFilter(&noToolkitMenus_);

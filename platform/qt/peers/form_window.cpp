@@ -11,6 +11,7 @@
 #include "platform/qt/mapping/mouse_pointer.h"
 #include "platform/qt/mapping/twips_geometry.h"
 #include "platform/qt/mapping/window_flags.h"
+#include "platform/qt/peers/file_drop.h"
 #include "platform/qt/peers/mouse_report.h"
 #include "platform/qt/peers/peer_factory.h"
 #include "platform/runtime/runtime.h"
@@ -38,6 +39,7 @@ FormWindow::FormWindow(Form& form, const PeerContext& context, FormWindowHost& h
                                 form.ShowInTaskbar()}));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::NoFocus);
+  setAcceptDrops(true);
   setFont(QFontOf(form.GetFont()));
   client_ = new ClientArea(this, context_);
   client_->Attach(&form);
@@ -170,6 +172,25 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   const float tpp = context_.twipsPerPixel;
   context_.input.WindowMoved(*form_, TwipsOfPixels(at.x() - frame.left(), tpp),
                              TwipsOfPixels(at.y() - frame.top(), tpp));
+}
+
+bool FormWindow::TakesFiles() const { return form_ && !form_->IsModal() && context_.filesDropped; }
+
+// The drag's files are read once, as it enters: on X every read asks the
+// source again, and at the drop that answer was seen to come back empty.
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+  dragged_ = event->mimeData() ? DroppedPaths(*event->mimeData()) : std::vector<std::string>();
+  AnswerDrag(*event, TakesFiles() && !dragged_.empty());
+}
+
+void FormWindow::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(*event, TakesFiles() && !dragged_.empty()); }
+
+void FormWindow::dragLeaveEvent(QDragLeaveEvent*) { dragged_.clear(); }
+
+void FormWindow::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = std::move(dragged_);
+  dragged_.clear();
+  if (AnswerDrag(*event, TakesFiles() && !paths.empty())) context_.filesDropped(paths);
 }
 
 void FormWindow::changeEvent(QEvent* event) {

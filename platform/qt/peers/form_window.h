@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/qt/peers/control_peer_base.h"
@@ -65,6 +66,11 @@ class FormWindow : public QWidget, public FormPeer {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A picture or folder dropped here opens as a later start's files do.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ApplyGeometry();
@@ -72,6 +78,8 @@ class FormWindow : public QWidget, public FormPeer {
   void PlaceWidgets();
   void ApplyVisibility();
   void ApplyIcon();
+  // The main window and the viewer do; a window shown modal (a dialog) does not.
+  bool TakesFiles() const;
   // The model's rectangle, without a frame, covers the whole screen.
   bool FramelessOverTheScreen() const;
   // The window manager's frame around this window (none without a border).
@@ -88,6 +96,7 @@ class FormWindow : public QWidget, public FormPeer {
   // The client area's place last asked for, until the window is there: the
   // moves before it are the window manager's answers to older requests.
   std::optional<QPoint> placing_;
+  std::vector<std::string> dragged_;  // the files of the drag over the window
   QElapsedTimer placedAt_;
 };
 

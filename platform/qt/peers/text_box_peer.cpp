@@ -11,6 +11,8 @@ TextBoxPeer::TextBoxPeer(TextBox& box, QWidget* parent, const PeerContext& conte
     : QLineEdit(parent), ControlPeerBase(*this, box, context), box_(box) {
   // A click places the caret; the run time hears of it as a click too.
   setFocusPolicy(Qt::ClickFocus);
+  // A dropped file's URI is no text to type: the drop goes to the window.
+  setAcceptDrops(false);
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!Model()) return;
     Context().input.EditText(box_, text.toStdString());

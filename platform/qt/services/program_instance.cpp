@@ -41,6 +41,17 @@ QtProgramInstance::QtProgramInstance(const QString& folder, Activation ownActiva
 
 QtProgramInstance::~QtProgramInstance() = default;
 
+void QtProgramInstance::FilesDropped(const std::vector<std::string>& paths) { Arrive({paths, Activation{}}); }
+
+void QtProgramInstance::Arrive(const HandOverRequest& request) {
+  // A start without files only asked whether this copy answers.
+  if (request.paths.empty() || !runtime_ || !arrived_) return;
+  runtime_->DispatchWhenIdle([this, request] {
+    arrived_(request.paths);
+    if (!runtime_->Ended()) comeToFront_(request.activation);
+  });
+}
+
 bool QtProgramInstance::HandOver(const std::vector<std::string>& paths) {
   if (qt::HandOver(socketPath_, {paths, ownActivation_}, kHandOverTimeoutMs)) return true;
   // The copy holds the lock but does not answer: it is ending (saving the
@@ -50,14 +61,8 @@ bool QtProgramInstance::HandOver(const std::vector<std::string>& paths) {
 }
 
 void QtProgramInstance::ListenForFiles(FilesArrived arrived) {
-  server_ = std::make_unique<HandOverServer>(socketPath_, [this, arrived](HandOverRequest request) {
-    // A start without files only asked whether this copy answers.
-    if (request.paths.empty() || !runtime_) return;
-    runtime_->DispatchWhenIdle([this, arrived, request] {
-      arrived(request.paths);
-      if (!runtime_->Ended()) comeToFront_(request.activation);
-    });
-  });
+  arrived_ = std::move(arrived);
+  server_ = std::make_unique<HandOverServer>(socketPath_, [this](HandOverRequest request) { Arrive(request); });
   server_->Listen();
 }
 

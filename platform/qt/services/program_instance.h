@@ -32,14 +32,20 @@ class QtProgramInstance : public ProgramInstance {
   bool AnotherCopyRuns() override { return lock_.AnotherCopyRuns(); }
   bool HandOver(const std::vector<std::string>& paths) override;
   void ListenForFiles(FilesArrived arrived) override;
+  // Pictures or folders dropped on a window of the program: they arrive as a
+  // later start's files do, once the copy listens.
+  void FilesDropped(const std::vector<std::string>& paths);
 
  private:
+  void Arrive(const HandOverRequest& request);
+
   QString folder_;
   QString socketPath_;
   InstanceLock lock_;
   Activation ownActivation_;
   ComeToFront comeToFront_;
   Runtime* runtime_ = nullptr;
+  FilesArrived arrived_;
   std::unique_ptr<HandOverServer> server_;
 };
 
