@@ -3,7 +3,9 @@
 
 Tab walks the file selection: each control that has the keyboard looks
 different from itself without it (a focus frame), and looks as before once
-the focus has moved on.
+the focus has moved on. A name the file list cuts short shows whole in a
+tool tip. Esc closes the help window. Enter on "/" in the folder list opens
+it, as a double-click does.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
@@ -13,7 +15,8 @@ import sys
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from one_program_run import run_tests  # noqa: E402
-from run_gui_tests import settled_main_window  # noqa: E402
+from bitmaps import solid, write_bmp  # noqa: E402
+from run_gui_tests import FILE_LIST, FOLDER_LIST, ROW_PIXELS, ProgramRun, listed_rows, settled_main_window  # noqa: E402
 from xvfb_session import Failure, wait_for  # noqa: E402
 
 # The file selection's controls in their tab order after the file list, each
@@ -26,6 +29,17 @@ TAB_ORDER = [
     ("the about button", (338, 222, 34, 34)),
     ("the second check box", (30, 244, 125, 25)),
 ]
+
+
+LONG_NAME = "0_a_picture_whose_name_is_far_too_long_for_the_file_list.bmp"  # the first row
+FILE_LIST_WIDTH = 181
+TOOL_TIP = (255, 255, 220)  # the style's tool-tip colour
+
+
+class KeyboardRun(ProgramRun):
+    def prepare(self):
+        super().prepare()
+        write_bmp(os.path.join(self.pictures, LONG_NAME), 8, 8, solid((0, 255, 255)))
 
 
 def crop(shot, origin, box):
@@ -66,10 +80,56 @@ def test_the_control_with_the_keyboard_shows_it(run, out):
             run.session.save_screenshot(os.path.join(out, "gui-keyboard-start-focused.png"))
 
 
+def test_a_name_cut_short_shows_whole_in_a_tool_tip(run, out):
+    left, top = run.client_origin()
+    x, y = left + FILE_LIST[0] + 60, top + FILE_LIST[1] + 2 + ROW_PIXELS // 2
+    run.session.xdotool("mousemove", x, y)
+
+    def tip_width():
+        # The tool tip opens below the pointer: the widest run of its colour there.
+        shot = run.session.screen()
+        if not shot.valid():
+            return None
+        widest = 0
+        for row in range(y, min(y + 60, shot.height)):
+            columns = [c for c in range(max(0, x - 40), min(x + 640, shot.width))
+                       if all(abs(a - b) <= 4 for a, b in zip(shot.pixel(c, row), TOOL_TIP))]
+            if columns:
+                widest = max(widest, columns[-1] - columns[0] + 1)
+        return widest > FILE_LIST_WIDTH and widest
+    wait_for("a tool tip wider than the list with the whole name", tip_width, timeout=10)
+    run.session.save_screenshot(os.path.join(out, "gui-keyboard-tool-tip.png"))
+    run.session.xdotool("mousemove", 5, 5)
+
+
+def test_esc_closes_the_help_window(run, out):
+    run.key("alt+h")
+    run.key("c")
+    window = wait_for("the help window", lambda: (run.session.windows("Pictavo .+") or [None])[0])
+    wait_for("the help window to have the keyboard",
+             lambda: run.session.xdotool("getwindowfocus", "-f") == window[0])
+    run.session.xdotool("key", "Escape")
+    wait_for("the help window to go", lambda: not run.session.windows("Pictavo .+"), timeout=5)
+    wait_for("the main window back on the screen", run.main_window)
+
+
+def test_enter_on_the_root_folder_opens_it(run, out):
+    left, top = run.client_origin()
+    # The open folder (pictures, five rows below "/") takes the focus; Home goes to "/".
+    run.session.xdotool("mousemove", left + FOLDER_LIST[0] + 60, top + FOLDER_LIST[1] + 2 + ROW_PIXELS // 2 + 4 * ROW_PIXELS, "click", "1")
+    run.key("Home")
+    run.key("Return")
+    # "/" holds no picture: the file list goes empty.
+    wait_for("the file list of /", lambda: listed_rows(run) == [False] * 5, timeout=5)
+
+
 TESTS = [
     test_the_control_with_the_keyboard_shows_it,
+    test_a_name_cut_short_shows_whole_in_a_tool_tip,
+    test_esc_closes_the_help_window,
+    test_enter_on_the_root_folder_opens_it,
 ]
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests(__doc__.splitlines()[0], TESTS))
+    sys.exit(run_tests(__doc__.splitlines()[0], TESTS, program_run=KeyboardRun))

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolTip>
 
 #include "platform/runtime/user_input.h"
 
@@ -70,6 +71,21 @@ void FileListPeer::mouseReleaseEvent(QMouseEvent*) {}
 
 void FileListPeer::mouseDoubleClickEvent(QMouseEvent* event) {
   Mouse().DoubleClickEntry(event, IndexAt(event->position().toPoint()));
+}
+
+bool FileListPeer::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString name = index.data(Qt::DisplayRole).toString();
+  const QRect row = visualRect(index);
+  // The room the style leaves the text: the row less its margin on each side.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  if (index.isValid() && fontMetrics().horizontalAdvance(name) > row.width() - 2 * margin)
+    QToolTip::showText(help->globalPos(), name, viewport(), row);
+  else
+    QToolTip::hideText();
+  return true;
 }
 
 // ---- folders ----

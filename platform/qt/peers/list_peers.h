@@ -44,6 +44,8 @@ class FileListPeer : public QListView, public ControlPeerBase {
   void mouseMoveEvent(QMouseEvent*) override {}
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A name cut short with "…" shows whole in a tool tip.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   std::optional<int> IndexAt(const QPoint& at) const;

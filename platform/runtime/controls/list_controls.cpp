@@ -267,6 +267,12 @@ void DirListBox::OpenEntry(int index) {
   Open(Rt().Files().ResolveFolder(folder));
 }
 
+void DirListBox::HandleKey(int keyCode, int shift) {
+  // A folder the handlers opened already is the open one now: opening it again changes nothing.
+  if (keyCode == Key::Enter && !(shift & (ShiftState::Ctrl | ShiftState::Alt))) return OpenEntry(index_);
+  ListControl::HandleKey(keyCode, shift);
+}
+
 void DirListBox::Open(const std::string& folder) {
   if (folder == path_) return;
   Fill(folder);

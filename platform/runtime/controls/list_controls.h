@@ -64,7 +64,9 @@ class DriveListBox : public ListControl {
 
 // Entries: the folders from the drive's root down to the open folder have the
 // indices -n .. -1 (-1 is the open folder), its subfolders 0 .. ListCount-1.
-// The arrow keys move the highlight (ListIndex); they open nothing.
+// The arrow keys move the highlight (ListIndex); they open nothing. Enter
+// opens the highlighted folder as a double-click does, after the window's
+// own key handlers ("/" among them, which as a path names its drive).
 class DirListBox : public ListControl {
  public:
   DirListBox(Form& form, std::string name);
@@ -80,6 +82,7 @@ class DirListBox : public ListControl {
   void Refresh();
   // A double-click on an entry opens it.
   void OpenEntry(int index);
+  void HandleKey(int keyCode, int shift) override;
   int FirstIndex() const override { return -static_cast<int>(ancestors_.size()); }
   // An entry shows its folder's own name ("/" shows itself).
   std::string EntryText(int index) const override;
