@@ -105,6 +105,18 @@ class UserFolders {
   std::string root_;
 };
 
+// In a child about to become the program: its output appended to log (made
+// with mode), and no core file, since the tests crash copies on purpose.
+inline void OutputToLogWithoutCore(const std::string& log, mode_t mode) {
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, mode);
+  if (out >= 0) {
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+  }
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
 // Starts `program` on Qt's offscreen platform with these user folders and
 // arguments, and at most `descriptors` open files when given; its output goes
 // to `log` so that a failure can show it.
@@ -112,18 +124,11 @@ inline pid_t StartProgram(const std::string& program, const UserFolders& user, c
                           const std::vector<std::string>& arguments = {}, rlim_t descriptors = 0) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (out >= 0) {
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-  }
+  OutputToLogWithoutCore(log, 0600);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("HOME", user.Home().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", user.Config().c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", user.Runtime().c_str(), 1);
-  // A crash writes no core file: the tests crash copies on purpose.
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
   if (descriptors != 0) {
     const rlimit files{descriptors, descriptors};
     ::setrlimit(RLIMIT_NOFILE, &files);

@@ -122,13 +122,7 @@ const ForeignCase kCases[] = {
 pid_t StartAs(const Unprivileged& user, const std::string& program, const Prepared& p, const std::string& log) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-  if (out >= 0) {
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-  }
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
+  OutputToLogWithoutCore(log, 0666);
   if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) ::_exit(125);
   if (::chdir(p.home.c_str()) != 0) ::_exit(126);
   std::vector<std::string> variables = {"PATH=/usr/bin:/bin", "HOME=" + p.home, "TMPDIR=" + p.tmp,
