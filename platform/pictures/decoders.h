@@ -11,24 +11,22 @@
 namespace pictavo::pictures {
 
 QImage DecodeBmp(Bytes file, DecodeContext& context);
-// How a JPEG's whole is written, for a picture on show: the image carries
-// `pixelRatio` from the start, and once the rows above `bandRows` of an
-// upright picture are in it, `bandDone` is given a view of them to paint
-// while the rest is decoded (the rest is written through pointers taken
-// before, so sharing the image copies nothing).
+// The rows of a JPEG decoded so far: `written`, the upright part of
+// `image` they fill; `coarse` during a progressive file's first pass.
+struct JpegRows {
+  const QImage& image;
+  QRect written;
+  bool coarse;
+};
+// How a JPEG is written. The image carries `pixelRatio` from the start;
+// `rows`, when given, is called after each batch of rows, and false from it
+// stops the decode, which then gives a null image. `onShow`: the picture the
+// user waits for: its pages are faulted in beside, and a progressive file is
+// painted from its first scan on.
 struct JpegOutput {
   double pixelRatio = 1.0;
-  int bandRows = 0;  // 0: no band
-  std::function<void(QImage band, int top)> bandDone;  // the band's first row is the picture's `top`
-  // The rows above this one decoded at once with the rest, on a thread of
-  // their own (jpeg_split.h), where the file allows; the band then starts
-  // there. 0: from the top (with a band, the image's pages faulted in on a
-  // thread beside).
-  int splitAt = 0;
-  // Decoded into this when nobody else holds it and it has the size (its
-  // pages are there already: a photograph's first touch costs a third of
-  // its decode); else a new image is left in it. None: a new image.
-  QImage* buffer = nullptr;
+  std::function<bool(const JpegRows&)> rows;
+  bool onShow = false;
 };
 QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output = {});
 // What a JPEG's header says, checked as DecodeJpeg checks it (481, and 7

@@ -11,8 +11,8 @@
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
 #include "platform/pictures/jpeg_session.h"
-#include "platform/pictures/jpeg_split.h"
 #include "platform/pictures/mapped_image.h"
+#include "platform/pictures/decode_support.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -107,66 +107,92 @@ JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context) {
   return header;
 }
 
+namespace {
+
+// The upright rectangle that the stored rows above `storedRows` fill.
+QRect WrittenPart(int orientation, int storedRows, int width, int height) {
+  if (storedRows <= 0) return {};
+  const QPoint a = Upright(orientation, 0, 0, width, height);
+  const QPoint b = Upright(orientation, width - 1, storedRows - 1, width, height);
+  return QRect(a, b).normalized();
+}
+
+// Where decoded rows are finished before anyone may see them: colours
+// converted, rows placed upright. Called once for each batch of rows.
+void FinishRows(const JpegHeader& header, JSAMPROW* rows, int count, int y, uchar* bits, qsizetype stride) {
+  if (header.cmyk)
+    for (int i = 0; i < count; ++i) CmykToRgbInPlace(rows[i], header.width, header.adobe);
+  if (header.orientation != 1)
+    PlaceStrip(rows, count, y, header.orientation, header.width, header.height, bits, stride);
+}
+
+// One pass over every row, from the top, into `image`; false when the
+// output's hook stopped it. Upright pictures are written in place; the
+// others through a strip of rows placed where the orientation puts them.
+bool ReadPass(JpegSession& session, const JpegHeader& header, QImage& image, uchar* bits, DecodeContext& context,
+              const JpegOutput& output, bool coarse) {
+  const int width = header.width, height = header.height;
+  const qsizetype stride = image.bytesPerLine();
+  // A batch of rows between looks at the hook: a band is out within a
+  // millisecond of its last row.
+  constexpr int kBatch = 16;
+  const int stripRows = header.orientation == 1 ? 0 : kBatch;
+  const ScopedTake strip(context, uint64_t(width) * 4 * stripRows, "JPEG strip");
+  std::vector<uint8_t> buffer(size_t(width) * 4 * size_t(stripRows));
+  JSAMPROW rows[kBatch];
+  for (int y = 0; y < height;) {
+    const int count = std::min(kBatch, height - y);
+    for (int i = 0; i < count; ++i)
+      rows[i] = stripRows ? buffer.data() + size_t(i) * size_t(width) * 4 : bits + stride * (y + i);
+    for (int done = 0; done < count;) {
+      JDIMENSION got = 0;
+      if (!ReadJpegRows(session, rows + done, JDIMENSION(count - done), got)) RaiseJpegStop(session);
+      if (got == 0) RefuseBroken("JPEG rows missing");
+      done += int(got);
+    }
+    FinishRows(header, rows, count, y, bits, stride);
+    y += count;
+    if (output.rows && !output.rows({image, WrittenPart(header.orientation, y, width, height), coarse}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) {
   JpegSession session(context);
   if (!OpenJpeg(session, file)) RaiseJpegStop(session);
   jpeg_decompress_struct& info = session.info;
   const JpegHeader header = CheckHeader(info, file);
   const int width = header.width, height = header.height;
-  const bool cmyk = header.cmyk;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
-  const int orientation = header.orientation;
-  const bool turned = header.Turned();
-  QImage fresh;
-  QImage& image = output.buffer ? *output.buffer : fresh;
-  const QSize upright(turned ? height : width, turned ? width : height);
-  const bool freshPages = !WritableAgain(image, upright);
-  if (freshPages)
-    image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
-  else
-    context.Take(ImageBytes(upright.width(), upright.height()), "pixels");  // every row is written again
+  info.out_color_space = header.cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  const QSize upright = header.Turned() ? QSize(height, width) : QSize(width, height);
+  QImage image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
   image.setDevicePixelRatio(output.pixelRatio);
   // Taken while nobody else holds the image: written through these, it is
-  // never copied once a band of it is out for painting.
+  // never copied once a part of it is out for painting.
   uchar* const bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
   const ScopedTake coefficients(context, CoefficientBytes(info), "JPEG coefficients");
+  // A progressive file on show is painted as its scans come: the first
+  // pass from the first scan, coarse, then the whole over it.
+  const bool passes = output.rows && output.onShow && jpeg_has_multiple_scans(&info);
+  info.buffered_image = passes ? TRUE : FALSE;
   if (!StartJpeg(session)) RaiseJpegStop(session);
   if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 4)
     RefuseBroken("unexpected JPEG output");
-
-  if (const int split = orientation == 1 && output.splitAt > 0 ? JpegSplitRow(session, output.splitAt) : 0) {
-    DecodeJpegInTwo(session, file, split, image, bits, freshPages, output);
-    return image;
-  }
+  // A fresh image's pages cost about half its decode to fault in: a
+  // processor beside does it ahead of the rows.
   std::optional<PagesFaultedAhead> faulting;
-  if (output.bandDone) faulting.emplace(image);
-
-  // Upright pictures are written in place; the others through a strip of
-  // rows, each strip placed where the orientation puts it.
-  const int stripRows = orientation == 1 ? 0 : 16;
-  const ScopedTake strip(context, uint64_t(width) * 4 * stripRows, "JPEG strip");
-  std::vector<uint8_t> buffer(size_t(width) * 4 * size_t(stripRows));
-  std::vector<JSAMPROW> rows(size_t(std::max(stripRows, 1)));
-  int y = 0;
-  while (y < height) {
-    const int count = stripRows ? std::min(stripRows, height - y) : 1;
-    for (int i = 0; i < count; ++i)
-      rows[size_t(i)] = stripRows ? buffer.data() + size_t(i) * size_t(width) * 4 : bits + stride * (y + i);
-    int done = 0;
-    while (done < count) {
-      JDIMENSION got = 0;
-      if (!ReadJpegRows(session, rows.data() + done, JDIMENSION(count - done), got)) RaiseJpegStop(session);
-      if (got == 0) RefuseBroken("JPEG rows missing");
-      done += int(got);
-    }
-    for (int i = 0; i < count; ++i)
-      if (cmyk) CmykToRgbInPlace(rows[size_t(i)], width, header.adobe);
-    if (stripRows) PlaceStrip(rows.data(), count, y, orientation, width, height, bits, stride);
-    const bool bandNow = y < output.bandRows && y + count >= output.bandRows;
-    y += count;
-    if (bandNow && orientation == 1) GiveBand(output, image, 0, y);
-  }
+  if (output.onShow) faulting.emplace(image);
+  if (!passes) return ReadPass(session, header, image, bits, context, output, false) ? image : QImage();
+  if (!ReadJpegScans(session, false) || !StartJpegPass(session)) RaiseJpegStop(session);
+  if (!ReadPass(session, header, image, bits, context, output, true)) return {};
+  // The refined rows are written over the coarse ones in place: a paint
+  // meanwhile shows some of each, never a blank.
+  if (!FinishJpegPass(session) || !ReadJpegScans(session, true) || !StartJpegPass(session)) RaiseJpegStop(session);
+  if (!ReadPass(session, header, image, bits, context, output, false)) return {};
+  if (!FinishJpegPass(session)) RaiseJpegStop(session);
   return image;
 }
 

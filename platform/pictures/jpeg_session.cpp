@@ -70,9 +70,24 @@ bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMEN
   return true;
 }
 
-bool SkipJpegRows(JpegSession& session, JDIMENSION count) {
+bool ReadJpegScans(JpegSession& session, bool all) {
   if (setjmp(session.jump)) return false;
-  jpeg_skip_scanlines(&session.info, count);
+  for (;;) {
+    const int read = jpeg_consume_input(&session.info);
+    if (read == JPEG_REACHED_EOI || read == JPEG_SUSPENDED || (read == JPEG_SCAN_COMPLETED && !all)) return true;
+    OnProgress(reinterpret_cast<j_common_ptr>(&session.info));
+  }
+}
+
+bool StartJpegPass(JpegSession& session) {
+  if (setjmp(session.jump)) return false;
+  jpeg_start_output(&session.info, session.info.input_scan_number);
+  return true;
+}
+
+bool FinishJpegPass(JpegSession& session) {
+  if (setjmp(session.jump)) return false;
+  jpeg_finish_output(&session.info);
   return true;
 }
 

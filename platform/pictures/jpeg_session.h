@@ -1,8 +1,7 @@
 #pragma once
-// One libjpeg decode, as both JPEG decoders (the whole picture and the part
-// on screen) run it: errors come back as a stop instead of ending the
+// One libjpeg decode: errors come back as a stop instead of ending the
 // program, warnings are silent, and a progress hook counts the scans and
-// checks the cancel flag, so that neither can be held up by a file of
+// checks the cancel flag, so that it can be held up by a file of
 // endless scans nor outlive a decode called off.
 //
 // A function that calls setjmp for libjpeg's errors holds no object with a
@@ -41,8 +40,14 @@ bool StartJpeg(JpegSession& session);
 // jpeg_read_scanlines into `rows`; false on a stop.
 bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMENSION& got);
 
-// jpeg_skip_scanlines: the rows' data is read, nothing written; false on a stop.
-bool SkipJpegRows(JpegSession& session, JDIMENSION count);
+// In buffered-image mode: reads the coded data up to the end of the first
+// scan (`all`: of the file), checking the scan limit and the cancel flag on
+// the way; false on a stop.
+bool ReadJpegScans(JpegSession& session, bool all);
+// jpeg_start_output for the scans read so far, and jpeg_finish_output;
+// false on a stop.
+bool StartJpegPass(JpegSession& session);
+bool FinishJpegPass(JpegSession& session);
 
 // Raises what stopped the session: the cancel, 481 for too many scans or a broken file.
 [[noreturn]] void RaiseJpegStop(const JpegSession& session);

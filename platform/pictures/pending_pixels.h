@@ -1,6 +1,6 @@
 #pragma once
 // The pixels of a picture still being decoded on a worker: first the part
-// the screen shows, then the whole. The picture's kind and size are known
+// the screen shows (or a coarse first pass), then the whole. The picture's kind and size are known
 // from its header before any pixel is; painting takes what is there now,
 // saving waits for the whole.
 //
@@ -35,16 +35,16 @@ class PendingPixels {
   // `release` takes the pixels when the picture goes, to give them back off
   // the windows' thread (unmapping 96 MB takes milliseconds); none: here.
   // `onScreen` is called when a part painted is on the screen.
+  // `cancel` is set when the picture goes, for its decode to stop on.
   explicit PendingPixels(std::function<void()> prioritise = {}, std::function<void(QImage)> release = {},
-                         std::function<void()> onScreen = {})
-      : prioritise_(std::move(prioritise)), release_(std::move(release)), onScreen_(std::move(onScreen)) {}
+                         std::function<void()> onScreen = {},
+                         std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false))
+      : prioritise_(std::move(prioritise)), release_(std::move(release)), onScreen_(std::move(onScreen)),
+        abandoned_(std::move(cancel)) {}
   // Nobody holds the picture any more: a decode still running is called off.
   ~PendingPixels();
   PendingPixels(const PendingPixels&) = delete;
   PendingPixels& operator=(const PendingPixels&) = delete;
-  // Set once the picture is gone; for the decoding side to stop on.
-  std::shared_ptr<const std::atomic<bool>> Abandoned() const { return abandoned_; }
-
   Paintable Current() const;
   // The whole picture; waits for it. Raises 481 when the data broke.
   const QImage& Whole() const;
@@ -69,7 +69,7 @@ class PendingPixels {
   const std::function<void()> prioritise_;
   const std::function<void(QImage)> release_;
   const std::function<void()> onScreen_;
-  const std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
+  const std::shared_ptr<std::atomic<bool>> abandoned_;
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;
   QImage region_;

@@ -7,7 +7,7 @@
 #include "platform/pictures/file_io.h"
 #include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_kind.h"
-#include "platform/pictures/pixel_decoder.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
@@ -29,22 +29,20 @@ Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelSc
                  std::make_shared<const PictureBits>(std::move(image), std::move(original)));
 }
 
-// The header read now, the pixels on the decoder's workers. Errors of the
+// The header read now, the pixels on the queue's workers. Errors of the
 // header (481, 7) are raised here, as a load at once raises them.
 Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
-                  PixelDecoder& decoder, LoadFor purpose) {
+                  DecodeQueue& queue, LoadFor purpose) {
   const JpegHeader header = ReadJpegHeader(bytes, context);
   const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
-  const bool plain = header.orientation == 1 && !header.cmyk;
-  auto pending = decoder.Submit(owner, QSize(header.width, header.height), plain, scale.pixelRatio,
-                                purpose == LoadFor::Showing);
+  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing);
   return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
 
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
-               DecodeContext& context, PixelDecoder* decoder = nullptr, LoadFor purpose = LoadFor::Ahead) {
+               DecodeContext& context, DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
   const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
@@ -54,7 +52,7 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
   switch (SniffPictureKind(bytes)) {
     case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
     case PictureKind::Jpeg:
-      if (decoder && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *decoder, purpose);
+      if (queue && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *queue, purpose);
       return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
     case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
     case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
@@ -81,11 +79,11 @@ Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pi
 }
 
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        PixelDecoder* decoder, LoadFor purpose) {
-  QByteArray spare = decoder && purpose == LoadFor::Showing ? decoder->TakeSpareFileMemory() : QByteArray();
+                        DecodeQueue* queue, LoadFor purpose) {
+  QByteArray spare = queue && purpose == LoadFor::Showing ? queue->TakeSpareFileMemory() : QByteArray();
   const QByteArray bytes = ReadPictureFile(path, context, std::move(spare));
   return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel, pixelRatio, context, decoder, purpose);
+                twipsPerPixel, pixelRatio, context, queue, purpose);
 }
 
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
@@ -146,15 +144,12 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 Picture FilePictureStore::Load(const std::string& path) {
   DecodeContext context;
   context.ShowIn(colours_.get());
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_, LoadFor::Showing);
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_, LoadFor::Showing);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);
   context.ShowIn(colours_.get());
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, decoder_);
-}
-void FilePictureStore::WaitForTurnAhead(const std::atomic<bool>& cancelled) {
-  if (decoder_) decoder_->WaitForShownPart(cancelled);
+  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_);
 }
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);

@@ -16,7 +16,7 @@
 
 namespace pictavo::pictures {
 
-class PixelDecoder;
+class DecodeQueue;
 
 // Loads a picture file. Raises 53 (no such file), 76 (no such folder),
 // 70 (permission denied), 75 (not a regular file, read error), 481 (not one
@@ -27,17 +27,17 @@ class PixelDecoder;
 // picture pixel then covers one device pixel: it is twipsPerPixel /
 // pixelRatio twips, and the image carries the ratio for painting.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
-// Whom a load with a decoder is for: the user waiting for it, or a decode ahead.
+// Whom a load with a queue is for: the user waiting for it, or a decode ahead.
 enum class LoadFor { Ahead, Showing };
 
 // The same within a decode's memory and cancel flag (decode_budget.h);
-// raises 18 once the context calls it off. With a decoder, a JPEG's header
-// is read here and its pixels decoded on the decoder's workers (see
+// raises 18 once the context calls it off. With a queue, a JPEG's header
+// is read here and its pixels decoded on the queue's workers (see
 // pending_pixels.h for data that breaks after the header); a load for
-// showing reads the file into memory the decoder kept from the last one
-// and its pixels go first, from the moment they are handed over.
+// showing reads the file into memory the queue kept from the last one
+// and its pixels go first.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        PixelDecoder* decoder = nullptr, LoadFor purpose = LoadFor::Ahead);
+                        DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead);
 
 // The same from bytes in memory.
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,
@@ -65,7 +65,7 @@ void WhenPixelsChange(const Picture& picture, std::function<void()> listener);
 // The picture is the one to show: its pixels go before the others'.
 void ShowingSoon(const Picture& picture);
 // What was painted of the picture is on the screen: work held back for it
-// may go (see PixelDecoder).
+// may go (see DecodeQueue).
 void PaintedOnScreen(const Picture& picture);
 
 // Pictures from files are shown pixel for pixel on the device (a photo stays
@@ -73,15 +73,13 @@ void PaintedOnScreen(const Picture& picture);
 // the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  // decoder: where JPEG pixels are decoded after the load; none: at the load.
-  explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, PixelDecoder* decoder = nullptr)
-      : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), decoder_(decoder) {}
+  // queue: where JPEG pixels are decoded after the load; none: at the load.
+  explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, DecodeQueue* queue = nullptr)
+      : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), queue_(queue) {}
   Picture Load(const std::string& path) override;
   // Decodes ahead share one account of memory (the picture limit), so the
   // load the user waits for always has its own share.
   Picture LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) override;
-  // While the part on screen of the picture on show is still being decoded.
-  void WaitForTurnAhead(const std::atomic<bool>& cancelled) override;
   void Save(const Picture& picture, const std::string& path) override;
   Picture LoadFromMemory(const unsigned char* data, size_t size) override;
   // The display's colours, which pictures with a profile are converted to
@@ -91,7 +89,7 @@ class FilePictureStore : public PictureStore {
  private:
   double twipsPerPixel_;
   double pixelRatio_;
-  PixelDecoder* decoder_;
+  DecodeQueue* queue_;
   SharedDecodeBudget ahead_;
   std::shared_ptr<const DisplayColours> colours_ = std::make_shared<const DisplayColours>();
 };

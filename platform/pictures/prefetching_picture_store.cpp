@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/pictures/background_priority.h"
 #include "platform/pictures/picture_library.h"
 
 namespace pictavo::pictures {
@@ -20,8 +19,8 @@ bool Contains(const Paths& paths, const std::string& path) {
 
 }  // namespace
 
-PrefetchingPictureStore::PrefetchingPictureStore(PictureStore& inner, PrefetchBudget budget)
-    : inner_(inner), budget_(budget) {}
+PrefetchingPictureStore::PrefetchingPictureStore(PictureStore& inner, DecodeQueue& queue, PrefetchBudget budget)
+    : inner_(inner), decodes_(queue), budget_(budget) {}
 
 PrefetchingPictureStore::~PrefetchingPictureStore() {
   {
@@ -29,9 +28,8 @@ PrefetchingPictureStore::~PrefetchingPictureStore() {
     stopping_ = true;
     queue_.clear();
   }
-  abandon_ = true;
-  changed_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  decodes_.DropReads();
+  for (auto& [path, slot] : slots_) decodes_.Free(std::move(slot.picture));
 }
 
 Picture PrefetchingPictureStore::Load(const std::string& path) {
@@ -51,7 +49,7 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
       // Started already: waiting costs less than decoding it twice.
       changed_.wait(lock, [&] {
         const auto slot = slots_.find(path);
-        return slot == slots_.end() || slot->second.state != State::Decoding;
+        return slot == slots_.end() || slot->second.state != State::Reading;
       });
       found = slots_.find(path);
       if (found != slots_.end()) {
@@ -64,12 +62,6 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
       }
     }
   }
-  // A worker gives back what was dropped once this picture's pixels are on
-  // their way, so that they go before memory is unmapped (or the load failed).
-  struct NotifyAtEnd {
-    std::condition_variable& changed;
-    ~NotifyAtEnd() { changed.notify_all(); }
-  } notify{changed_};
   // A failure goes to the caller as the wrapped store raised it; none is kept.
   const std::optional<FileStamp> before = StampOf(path);
   Picture picture = inner_.Load(path);
@@ -91,7 +83,6 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
   {
     Lock lock(mutex_);
     if (stopping_) return;
-    if (!paths.empty()) StartWorkers();
     // Hints not started are stale: the user has moved on.
     for (const std::string& queued : queue_)
       if (!Contains(paths, queued)) slots_.erase(queued);
@@ -108,7 +99,7 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
         Slot& slot = found->second;
         slot.lastUse = std::max(slot.lastUse, use);
         if (slot.state == State::Ready && StampOf(path) != std::optional<FileStamp>(slot.stamp)) {
-          dropped_.push_back(std::move(slot.picture));  // the workers start just below
+          decodes_.Free(std::move(slot.picture));
           slot = Slot{State::Queued, {}, {}, slot.lastUse};  // changed on disk: decode it again
         }
         if (slot.state == State::Queued) queue_.push_back(path);
@@ -118,6 +109,10 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
       slots_[path] = Slot{State::Queued, {}, {}, use};
       queue_.push_back(path);
     }
+    std::vector<DecodeQueue::Read> reads;
+    for (const std::string& path : queue_)
+      reads.push_back([this, path](const std::atomic<bool>& cancelled) { ReadAhead(path, cancelled); });
+    decodes_.Hint(std::move(reads));
   }
   changed_.notify_all();
 }
@@ -125,7 +120,7 @@ void PrefetchingPictureStore::Prefetch(const std::vector<std::string>& paths) {
 bool PrefetchingPictureStore::MakeRoom(const std::vector<std::string>& keep) {
   auto victim = slots_.end();
   for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-    if (it->second.state == State::Decoding || Contains(keep, it->first)) continue;
+    if (it->second.state == State::Reading || Contains(keep, it->first)) continue;
     if (victim == slots_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
   }
   if (victim == slots_.end()) return false;
@@ -136,22 +131,8 @@ bool PrefetchingPictureStore::MakeRoom(const std::vector<std::string>& keep) {
 void PrefetchingPictureStore::Drop(std::map<std::string, Slot>::iterator slot) {
   if (slot->second.state == State::Queued)
     queue_.erase(std::remove(queue_.begin(), queue_.end(), slot->first), queue_.end());
-  if (!slot->second.picture.IsEmpty()) {
-    dropped_.push_back(std::move(slot->second.picture));
-    StartWorkers();
-  }
+  if (!slot->second.picture.IsEmpty()) decodes_.Free(std::move(slot->second.picture));
   slots_.erase(slot);
-}
-
-void PrefetchingPictureStore::StartWorkers() {
-  // Started on first need: a run that shows no picture, and the program's
-  // start, spend nothing on them.
-  if (!workers_.empty()) return;
-  for (int i = 0; i < std::max(1, budget_.workers); ++i)
-    workers_.emplace_back([this] {
-      LowerThisThreadsPriority();
-      Work();
-    });
 }
 
 void PrefetchingPictureStore::KeepWithinBytes() {
@@ -168,49 +149,31 @@ void PrefetchingPictureStore::KeepWithinBytes() {
   }
 }
 
-void PrefetchingPictureStore::Work() {
-  Lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !queue_.empty() || !dropped_.empty(); });
-    if (stopping_) return;
-    // Under the lock, so that no decode starts before the dropped pictures are gone.
-    if (!dropped_.empty()) {
-      dropped_.clear();
-      changed_.notify_all();
-      continue;
-    }
-    // The part on screen of the picture on show decodes alone: a file read
-    // ahead beside it slowed it by a tenth (measured). The path stays queued
-    // meanwhile, so a load of it reads it at once rather than waiting here.
-    lock.unlock();
-    inner_.WaitForTurnAhead(abandon_);
-    lock.lock();
-    if (stopping_) return;
-    if (queue_.empty() || !dropped_.empty()) continue;
-    const std::string path = queue_.front();
-    queue_.pop_front();
+void PrefetchingPictureStore::ReadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
+  {
+    Lock lock(mutex_);
     const auto found = slots_.find(path);
-    if (found == slots_.end() || found->second.state != State::Queued) continue;
-    found->second.state = State::Decoding;
-    ++decoding_;
-    lock.unlock();
-    // The stamp comes first: a change during the decode shows at Load.
-    std::optional<FileStamp> stamp = StampOf(path);
-    std::optional<Picture> picture;
-    if (stamp) {
-      try {
-        picture = inner_.LoadAhead(path, abandon_);
-      } catch (...) {
-        // Load decodes it again and raises what a synchronous load raises
-        // (a decode ahead may also have been refused for want of the
-        // account's memory, or called off).
-      }
-    }
-    lock.lock();
-    --decoding_;
-    Finish(path, stamp, std::move(picture));
-    changed_.notify_all();
+    if (stopping_ || found == slots_.end() || found->second.state != State::Queued) return;
+    found->second.state = State::Reading;
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), path), queue_.end());
+    ++reading_;
   }
+  // The stamp comes first: a change during the read shows at Load.
+  std::optional<FileStamp> stamp = StampOf(path);
+  std::optional<Picture> picture;
+  if (stamp) {
+    try {
+      picture = inner_.LoadAhead(path, cancelled);
+    } catch (...) {
+      // Load reads it again and raises what a synchronous load raises (a
+      // read ahead may also have been refused for want of the account's
+      // memory, or called off).
+    }
+  }
+  Lock lock(mutex_);
+  --reading_;
+  Finish(path, stamp, std::move(picture));
+  changed_.notify_all();
 }
 
 void PrefetchingPictureStore::Finish(const std::string& path, std::optional<FileStamp> stamp,
@@ -219,6 +182,7 @@ void PrefetchingPictureStore::Finish(const std::string& path, std::optional<File
   const auto found = slots_.find(path);
   if (found == slots_.end()) return;
   if (!picture || stopping_) {
+    if (picture) decodes_.Free(std::move(*picture));
     slots_.erase(found);
     return;
   }
@@ -244,13 +208,17 @@ uint64_t PrefetchingPictureStore::HeldBytes() const {
 }
 
 void PrefetchingPictureStore::WaitUntilIdle() const {
-  Lock lock(mutex_);
-  changed_.wait(lock, [&] { return Idle(); });
+  while (!WaitUntilIdleFor(std::chrono::hours(1))) {
+  }
 }
 
 bool PrefetchingPictureStore::WaitUntilIdleFor(std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   Lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return Idle(); });
+  if (!changed_.wait_until(lock, deadline, [&] { return Idle(); })) return false;
+  lock.unlock();
+  return decodes_.WaitUntilIdleFor(
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
 }
 
 }  // namespace pictavo::pictures

@@ -1,6 +1,7 @@
 #pragma once
-// A picture store that decodes the files it is told of ahead, on worker
-// threads, so that stepping to the next picture finds it decoded. What Load
+// A cache of pictures by file stamp and use, which reads the files it is
+// told of ahead on the decode queue's worker ahead, so that stepping to the
+// next picture finds it decoded. What Load
 // gives is what the wrapped store gives for the file as it is on disk at that
 // moment: a picture decoded ahead serves only while the file's stamp is the
 // one taken before decoding it, and a file that failed ahead is loaded again,
@@ -8,9 +9,10 @@
 //
 // Load, Save, LoadFromMemory and Prefetch are called from one thread (the
 // user-interface thread); the wrapped store's Load and LoadAhead must allow
-// calls from several threads at once, and it must outlive this store. The
-// workers decode through LoadAhead, so their memory comes from the account
-// the wrapped store keeps for decodes ahead, and they stop when called off.
+// calls from several threads at once, and it and the queue must outlive this
+// store. Reads ahead go through LoadAhead, so their memory comes from the
+// account the wrapped store keeps for decodes ahead, and they stop when
+// called off.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,9 +22,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/file_stamp.h"
 #include "platform/runtime/picture.h"
 
@@ -31,15 +33,13 @@ namespace pictavo::pictures {
 struct PrefetchBudget {
   size_t pictures = 4;           // decoded or being decoded, at most
   uint64_t bytes = 1ull << 30;   // of decoded pixels, at most
-  int workers = 2;
 };
 
 class PrefetchingPictureStore : public PictureStore {
  public:
-  explicit PrefetchingPictureStore(PictureStore& inner, PrefetchBudget budget = {});
-  // Calls off the decodes in progress (they stop within milliseconds,
-  // whatever the file) and drops the rest. The workers start with the first
-  // hint or dropped picture.
+  PrefetchingPictureStore(PictureStore& inner, DecodeQueue& queue, PrefetchBudget budget = {});
+  // Calls off the read in progress (it stops within milliseconds, whatever
+  // the file) and drops the rest.
   ~PrefetchingPictureStore() override;
   PrefetchingPictureStore(const PrefetchingPictureStore&) = delete;
   PrefetchingPictureStore& operator=(const PrefetchingPictureStore&) = delete;
@@ -55,13 +55,13 @@ class PrefetchingPictureStore : public PictureStore {
   // What is held now: decoded pictures and the bytes of their pixels.
   size_t HeldPictures() const;
   uint64_t HeldBytes() const;
-  // Blocks until no decode is queued or running (for benchmarks and tests);
-  // the second gives up after `limit`, saying whether it got there.
+  // Blocks until no read ahead is queued or running (for benchmarks and
+  // tests); the second gives up after `limit`, saying whether it got there.
   void WaitUntilIdle() const;
   bool WaitUntilIdleFor(std::chrono::milliseconds limit) const;
 
  private:
-  enum class State { Queued, Decoding, Ready };
+  enum class State { Queued, Reading, Ready };
   struct Slot {
     State state = State::Queued;
     FileStamp stamp;
@@ -71,33 +71,31 @@ class PrefetchingPictureStore : public PictureStore {
   using Lock = std::unique_lock<std::mutex>;
 
   // With the lock held.
-  bool Idle() const { return stopping_ || (queue_.empty() && decoding_ == 0 && dropped_.empty()); }
+  bool Idle() const { return stopping_ || (queue_.empty() && reading_ == 0); }
   Picture LoadNow(const std::string& path);
-  void Work();
+  // On the queue's worker ahead.
+  void ReadAhead(const std::string& path, const std::atomic<bool>& cancelled);
   void Finish(const std::string& path, std::optional<FileStamp> stamp, std::optional<Picture> picture);
   // Makes room for one more slot by dropping the least recently used one
-  // that is not being decoded and not in `keep`; false when none can go.
+  // that is not being read and not in `keep`; false when none can go.
   bool MakeRoom(const std::vector<std::string>& keep);
   void KeepWithinBytes();
   void Keep(const std::string& path, const FileStamp& stamp, const Picture& picture);
   // Drops a slot, and its path from the queue when not started; its pixels
-  // are given back by a worker, since unmapping a large picture takes
+  // are given back by the queue, since unmapping a large picture takes
   // milliseconds the user-interface thread should not spend.
   void Drop(std::map<std::string, Slot>::iterator slot);
-  void StartWorkers();
 
   PictureStore& inner_;
+  DecodeQueue& decodes_;
   const PrefetchBudget budget_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;  // a slot changed state, or the queue did
   std::map<std::string, Slot> slots_;
   std::deque<std::string> queue_;
-  std::vector<Picture> dropped_;  // freed by a worker before it decodes anything
   uint64_t clock_ = 0;  // counts uses, for least-recently-used order
-  int decoding_ = 0;
+  int reading_ = 0;
   bool stopping_ = false;
-  std::atomic<bool> abandon_{false};  // the running decodes' cancel flag, set at the end
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace pictavo::pictures

@@ -84,8 +84,8 @@ constexpr std::chrono::seconds kDiskCallLimit{5};
 QtBackend::QtBackend(QtBackendOptions options)
     : screen_(MeasureScreen()),
       files_(MountTableWatch(), StartFolder(), true),
-      pictures_(screen_.twipsPerPixel, MeasurePixelRatio(), &decoder_),
-      prefetching_(pictures_, ViewerBudget()),
+      pictures_(screen_.twipsPerPixel, MeasurePixelRatio(), &decodes_),
+      prefetching_(pictures_, decodes_, ViewerBudget()),
       diskCalls_(kDiskCallLimit, DiskWait(timer_)),
       pictureLoads_(prefetching_, diskCalls_),
       settings_(std::make_unique<IniSettingsStore>(options.settingsPath.empty() ? DefaultSettingsPath()
@@ -102,7 +102,7 @@ QtBackend::QtBackend(QtBackendOptions options)
   files_.SetDiskCalls(diskCalls_);
   // A large picture opens on its centre: that part is decoded first.
   const double ratio = MeasurePixelRatio();  // the picture is in device pixels
-  decoder_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));
+  decodes_.SetVisibleSize(QSize(int(screen_.widthPixels * ratio), int(screen_.heightPixels * ratio)));
   // Pictures with a colour profile are shown in the display's colours.
   pictures_.ShowIn(pictures::DisplayColours(DisplayProfile()));
   // Before any window asks for a font or a standard picture.

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/pictures/picture_library.h"
-#include "platform/pictures/pixel_decoder.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/prefetching_picture_store.h"
 #include "platform/posix/disk_call_picture_store.h"
 #include "platform/posix/volume_file_system.h"
@@ -97,7 +97,7 @@ class QtBackend : public Backend, public FormWindowHost {
   std::optional<FrameMetrics> frame_;  // measured when first asked: it needs the fonts
   bool frameMeasured_ = false;         // the frame is the window manager's, not a guess
   VolumeFileSystem files_;
-  pictures::PixelDecoder decoder_;  // JPEG pixels, after the header is read at the load
+  pictures::DecodeQueue decodes_;  // pixels after the load, reads ahead, frees
   pictures::FilePictureStore pictures_;
   pictures::PrefetchingPictureStore prefetching_;  // the list's neighbours, loaded ahead
   QTimer timer_;

@@ -53,10 +53,6 @@ class PictureStore {
   // early once `cancelled` turns true (raising 18) and take its memory from
   // an account such loads share. By default a plain Load.
   virtual Picture LoadAhead(const std::string& path, const std::atomic<bool>& /*cancelled*/) { return Load(path); }
-  // Returns once a load ahead may start (or `cancelled` turns true): a store
-  // that decodes the picture on show after its load may hold loads ahead
-  // until the part of it on screen is there. By default at once.
-  virtual void WaitForTurnAhead(const std::atomic<bool>& /*cancelled*/) {}
   // A bitmap as a Windows BMP, an icon or metafile as its original bytes.
   virtual void Save(const Picture& picture, const std::string& path) = 0;
   // A picture held in memory (the program's own icons); 481 when it is none.

@@ -38,7 +38,8 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
   pictures::FilePictureStore files;
   std::vector<double> cold, reference, fresh, step;
   {
-    pictures::PrefetchingPictureStore store(files);
+    pictures::DecodeQueue decodes;
+    pictures::PrefetchingPictureStore store(files, decodes);
     HintsIgnored nothingAhead(store);
     HeadlessViewer viewer(scratch.Root(), folder, nothingAhead);
     viewer.Select(0);
@@ -52,7 +53,8 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
     }
   }
   {
-    pictures::PrefetchingPictureStore ahead(files);
+    pictures::DecodeQueue decodes;
+    pictures::PrefetchingPictureStore ahead(files, decodes);
     HeadlessViewer viewer(scratch.Root(), folder, ahead);
     viewer.Select(0);
     for (int i = 0; i < options.rounds; ++i) {

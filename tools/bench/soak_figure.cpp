@@ -15,7 +15,8 @@ Figure MeasureSoak(const BenchOptions& options) {
   const std::string folder = scratch.Folder("show");
   WriteJpegs(folder, options.soakPictures, options.soakWidth, options.soakHeight);
   pictures::FilePictureStore files;
-  pictures::PrefetchingPictureStore ahead(files);
+  pictures::DecodeQueue decodes;
+  pictures::PrefetchingPictureStore ahead(files, decodes);
   HeadlessViewer viewer(scratch.Root(), folder, ahead);
   viewer.StartShow();  // presents the first picture
   const auto cycle = [&] {

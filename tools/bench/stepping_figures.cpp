@@ -18,9 +18,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/pictures/jpeg_region.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/runtime/controls/list_controls.h"
+#include "tools/bench/jpeg_part_floor.h"
 #include "tools/bench/qt_viewer.h"
 #include "tools/bench/resident_memory.h"
 #include "tools/bench/scratch_folder.h"
@@ -88,14 +88,8 @@ std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, 
 
 // The references: the part of the screen decoded alone and the whole, each
 // into a buffer used before (no page faults), the fastest any viewer could do.
-double RegionDecodeMilliseconds(const QByteArray& file, QSize screen, QSize picture, QImage& buffer) {
-  QRect centre(QPoint(), screen);
-  centre.moveCenter(QRect(QPoint(), picture).center());
-  const pictures::Bytes bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
-  return MillisecondsOf([&] {
-    if (pictures::DecodeJpegRegion(bytes, centre, buffer).image.isNull())
-      throw std::runtime_error("region decode failed");
-  });
+double RegionDecodeMilliseconds(const QByteArray& file, QSize screen, QSize, QImage& buffer) {
+  return PartDecodeMilliseconds(file, screen, buffer);
 }
 
 double WarmWholeDecodeMilliseconds(const QByteArray& file, QImage& buffer) {

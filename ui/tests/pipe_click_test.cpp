@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 TEST(SpecialFileClick, APipeRenamedAsAPictureGivesTheMessageAtOnce) {
   pictures::FilePictureStore files;
-  pictures::PrefetchingPictureStore pictures(files);
+  pictures::DecodeQueue queue;
+  pictures::PrefetchingPictureStore pictures(files, queue);
   ProgramWorld world(&pictures);
   pictures::WriteSamplePicture(world.Path("app/a.bmp"), "bmp", 40, 30);
   pictures::WriteSamplePicture(world.Path("app/x.jpg"), "jpeg", 40, 30);

@@ -9,27 +9,23 @@
 #include <memory>
 
 #include "platform/pictures/decoders.h"
-#include "platform/pictures/jpeg_region.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
 namespace {
 
-// As the viewer has a photograph: its header at once; ahead, the part on
-// screen (here the middle quarter), then the whole; on show, the whole in
-// two at once from the middle, the band on screen painted on the way, into
-// fresh pixels and again into those.
+// As the viewer has a photograph: its header at once; ahead, the whole; on
+// show, the whole with the rows looked at as they come (a progressive file
+// in passes), and a decode stopped after its first rows.
 void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::DecodeContext& context) {
   using namespace pictavo::pictures;
-  const JpegHeader header = ReadJpegHeader(bytes, context);
-  DecodeJpegRegion(bytes, QRect(header.width / 4, header.height / 4, header.width / 2 + 1, header.height / 2 + 1));
+  ReadJpegHeader(bytes, context);
   DecodeJpeg(bytes, context);
   JpegOutput onShow;
-  onShow.splitAt = header.height / 2;
-  onShow.bandRows = header.height * 3 / 4;
-  onShow.bandDone = [](QImage band, int) { (void)band.constBits(); };
-  QImage writtenBefore = DecodeJpeg(bytes, context, onShow);
-  onShow.buffer = &writtenBefore;  // written again: the thread beside takes rows below the band too
+  onShow.onShow = true;
+  onShow.rows = [](const JpegRows& rows) { return rows.written.isValid(); };
+  DecodeJpeg(bytes, context, onShow);
+  onShow.rows = [](const JpegRows& rows) { return rows.written.height() < 64 && rows.written.width() < 64; };
   DecodeJpeg(bytes, context, onShow);
 }
 

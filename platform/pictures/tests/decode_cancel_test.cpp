@@ -12,7 +12,7 @@
 
 #include "hostile_files_folder.h"
 #include "picture_test_support.h"
-#include "platform/pictures/pixel_decoder.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/prefetching_picture_store.h"
 
 namespace pictavo::pictures::testing {
@@ -68,16 +68,18 @@ class StartedAhead : public FilePictureStore {
 TEST_F(HeavyFiles, EndingTheStoreAbandonsTheDecodesAhead) {
   StartedAhead files;
   const auto ended = [&] {
-    PrefetchingPictureStore store(files);
+    DecodeQueue queue;
+    PrefetchingPictureStore store(files, queue);
     store.Prefetch({PathOf("gif-lzw-bomb-12000.gif"), PathOf("jpeg-forged-13000.jpg")});
     const auto deadline = Clock::now() + 5s;
-    while (files.started < 2 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(files.started, 2);
+    while (files.started < 1 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(files.started, 1);
     return Clock::now();
   }();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
-  std::printf("store ended %.1f ms after its two decodes started\n", ms);
+  std::printf("store ended %.1f ms into its first decode ahead\n", ms);
   EXPECT_LT(ms, 250);
+  EXPECT_EQ(files.started, 1) << "the read queued behind it started";
 }
 
 // The resident memory of the process, in MB.
@@ -89,13 +91,13 @@ double ResidentMb() {
   return 0;
 }
 
-TEST_F(HeavyFiles, EndingThePixelDecoderAbandonsTheWholeDecodeRunning) {
+TEST_F(HeavyFiles, EndingTheQueueAbandonsTheWholeDecodeRunning) {
   const QByteArray file = ReadBytes(PathOf("jpeg-forged-13000.jpg"));
   std::shared_ptr<PendingPixels> pending;
   const double before = ResidentMb();
   const auto ended = [&] {
-    PixelDecoder decoder;
-    pending = decoder.Submit(file, QSize(13000, 13000), true);
+    DecodeQueue queue;
+    pending = queue.Submit(file, QSize(13000, 13000), 1.0, true);
     // The decode is under way once its rows fill memory.
     const auto deadline = Clock::now() + 5s;
     while (ResidentMb() < before + 64 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
@@ -103,7 +105,7 @@ TEST_F(HeavyFiles, EndingThePixelDecoderAbandonsTheWholeDecodeRunning) {
     return Clock::now();
   }();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
-  std::printf("pixel decoder ended %.1f ms into a whole decode\n", ms);
+  std::printf("queue ended %.1f ms into a whole decode\n", ms);
   EXPECT_LT(ms, 250);
   EXPECT_TRUE(pending->Settled());
 }

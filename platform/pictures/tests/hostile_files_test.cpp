@@ -15,7 +15,7 @@
 
 #include "hostile_files_folder.h"
 #include "picture_test_support.h"
-#include "platform/pictures/pixel_decoder.h"
+#include "platform/pictures/decode_queue.h"
 
 namespace pictavo::pictures::testing {
 namespace {
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// A photograph on show is decoded whole in one pass on two threads: the
-// hostile JPEGs whose header is good, so shown, stay inside the same
+// A photograph on show is decoded whole in one pass, its pages faulted in
+// beside: the hostile JPEGs whose header is good, so shown, stay inside the same
 // bounds, counted over the whole process (both threads of the decode).
 TEST_F(HostileFiles, JpegsOnShowStayInsideTheBounds) {
   const struct { const char* file; bool whole; } cases[] = {
@@ -121,9 +121,9 @@ TEST_F(HostileFiles, JpegsOnShowStayInsideTheBounds) {
       {"jpeg-progressive-499-scans-8192-three-components.jpg", false},
   };
   for (const auto& c : cases) {
-    PixelDecoder decoder;
-    decoder.SetVisibleSize({1920, 1080});
-    FilePictureStore store(15.0, 1.0, &decoder);
+    DecodeQueue queue;
+    queue.SetVisibleSize({1920, 1080});
+    FilePictureStore store(15.0, 1.0, &queue);
     const size_t before = ResidentKb("VmRSS");
     ResetResidentPeak();
     timespec start{}, end{};

@@ -8,22 +8,6 @@
 namespace pictavo::pictures::testing {
 namespace {
 
-// An APP1 segment holding EXIF IFD0 with one orientation tag, little-endian.
-QByteArray ExifSegment(int orientation) {
-  QByteArray tiff = QByteArray::fromHex("49492a0008000000");  // "II", 42, IFD0 at 8
-  tiff += QByteArray::fromHex("0100");                          // one entry
-  tiff += QByteArray::fromHex("12010300010000");                // tag 0x0112, SHORT, count 1
-  tiff += char(0);
-  tiff += char(orientation);
-  tiff += QByteArray(3, '\0');
-  tiff += QByteArray(4, '\0');  // no next IFD
-  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-  QByteArray segment = QByteArray::fromHex("ffe1");
-  segment += char((payload.size() + 2) >> 8);
-  segment += char((payload.size() + 2) & 0xff);
-  return segment + payload;
-}
-
 // The stored picture turned as the orientation says, by Qt's transforms.
 QImage Upright(const QImage& stored, int orientation) {
   switch (orientation) {
@@ -44,7 +28,7 @@ TEST(JpegOrientation, EachOrientationPlacesEveryPixel) {
   const QImage stored = ImageOf(LoadBytes(plain)).convertToFormat(QImage::Format_RGB32);
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
-    const QByteArray file = plain.left(2) + ExifSegment(orientation) + plain.mid(2);
+    const QByteArray file = WithOrientation(plain, orientation);
     const QImage shown = ImageOf(LoadBytes(file)).convertToFormat(QImage::Format_RGB32);
     const QImage expected = Upright(stored, orientation).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), expected.size());

@@ -1,4 +1,4 @@
-// The prefetching store gives what a synchronous load gives: a picture
+// The cache of pictures gives what a synchronous load gives: a picture
 // decoded ahead only while its file is unchanged, errors as the wrapped
 // store raises them, never more pictures held than the budget, one decode
 // per file even when the load arrives while it runs, and a clean end.
@@ -118,6 +118,7 @@ class PrefetchTest : public ::testing::Test {
  protected:
   QTemporaryDir dir_;
   CountingStore inner_;
+  DecodeQueue queue_;  // outlives the stores; what they drop is freed on it
 };
 
 // What a load raises: its number and message; {0, ""} when it loads.
@@ -132,7 +133,7 @@ std::pair<int, std::string> ErrorOf(const std::function<void()>& load) {
 
 TEST_F(PrefetchTest, APictureDecodedAheadServesWhileItsFileIsUnchanged) {
   const std::string path = Sample("a.bmp", 40, 30);
-  PrefetchingPictureStore store(inner_);
+  PrefetchingPictureStore store(inner_, queue_);
   store.Prefetch({path});
   ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
   const pictavo::Picture first = store.Load(path);
@@ -174,7 +175,7 @@ TEST_F(PrefetchTest, AChangedFileIsLoadedAsItIsNow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Sample(std::string("changed-") + std::to_string(&c - cases.data()) + ".bmp", 40, 30);
-    PrefetchingPictureStore store(inner_);
+    PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch({path});
     ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
     ASSERT_EQ(store.HeldPictures(), 1u);
@@ -201,7 +202,7 @@ TEST_F(PrefetchTest, AFileThatFailsAheadGivesItsOwnErrorWhenReached) {
   FilePictureStore plain;
   for (const std::string& path : failing) {
     SCOPED_TRACE(path);
-    PrefetchingPictureStore store(inner_);
+    PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch({path});
     ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
     EXPECT_EQ(store.HeldPictures(), 0u);
@@ -219,7 +220,7 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
   // 50 x 50 pixels are 10,000 bytes.
   const std::vector<Case> cases = {
       {{.pictures = 4}, 4},
-      {{.pictures = 2, .workers = 1}, 2},
+      {{.pictures = 2}, 2},
       {{.pictures = 4, .bytes = 25'000}, 2},
       {{.pictures = 4, .bytes = 9'999}, 0},
   };
@@ -229,7 +230,7 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
     SCOPED_TRACE(c.pictures);
     inner_.peak = 0;
     {
-      PrefetchingPictureStore store(inner_, c.budget);
+      PrefetchingPictureStore store(inner_, queue_, c.budget);
       // The user steps through the folder; each step hints both neighbours.
       for (size_t i = 0; i < paths.size(); ++i) {
         const pictavo::Picture shown = store.Load(paths[i]);
@@ -244,12 +245,13 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
       // Decodes in progress take their place in the count; their size is known only afterwards.
       EXPECT_LE(inner_.peak.load(), int(c.budget.pictures) + 1);
     }
+    ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
     EXPECT_EQ(inner_.alive.load(), 0);
   }
 }
 
 TEST_F(PrefetchTest, LoadsWithoutHintsKeepToTheBudgetAndGiveBackWhatTheyDrop) {
-  PrefetchingPictureStore store(inner_, {.pictures = 3});
+  PrefetchingPictureStore store(inner_, queue_, {.pictures = 3});
   for (int i = 0; i < 8; ++i) store.Load(Sample("l" + std::to_string(i) + ".bmp", 30, 30));
   ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(store.HeldPictures(), 3u);
@@ -258,7 +260,7 @@ TEST_F(PrefetchTest, LoadsWithoutHintsKeepToTheBudgetAndGiveBackWhatTheyDrop) {
 
 TEST_F(PrefetchTest, ALoadWaitsForTheDecodeInProgressInsteadOfDecodingAgain) {
   const std::string path = Sample("slow.bmp", 20, 20);
-  PrefetchingPictureStore store(inner_);
+  PrefetchingPictureStore store(inner_, queue_);
   inner_.Close(path);
   store.Prefetch({path});
   ASSERT_TRUE(inner_.WaitUntilStarted(path));
@@ -275,7 +277,7 @@ TEST_F(PrefetchTest, ALoadWaitsForTheDecodeInProgressInsteadOfDecodingAgain) {
 TEST_F(PrefetchTest, ALoadOfAFileStillQueuedDecodesItAtOnce) {
   const std::string blocker = Sample("blocker.bmp", 8, 8);
   const std::string queued = Sample("queued.bmp", 9, 9);
-  PrefetchingPictureStore store(inner_, {.workers = 1});
+  PrefetchingPictureStore store(inner_, queue_);
   inner_.Close(blocker);
   store.Prefetch({blocker, queued});
   ASSERT_TRUE(inner_.WaitUntilStarted(blocker));
@@ -293,7 +295,7 @@ TEST_F(PrefetchTest, EndsCleanlyWithDecodesInProgressAndQueued) {
   inner_.Close(held);
   std::jthread release;
   auto ended = std::async(std::launch::async, [&] {
-    PrefetchingPictureStore store(inner_);
+    PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch(paths);
     EXPECT_TRUE(inner_.WaitUntilStarted(held));
     release = std::jthread([&] {
@@ -303,11 +305,13 @@ TEST_F(PrefetchTest, EndsCleanlyWithDecodesInProgressAndQueued) {
   });
   ASSERT_EQ(ended.wait_for(kDeadline), std::future_status::ready);
   release.join();
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(inner_.alive.load(), 0);
   for (int round = 0; round < 20; ++round) {
-    PrefetchingPictureStore store(inner_);
+    PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch(paths);
   }
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(inner_.alive.load(), 0);
 }
 
