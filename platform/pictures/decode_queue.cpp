@@ -29,6 +29,7 @@ struct Job {
   Stage stage = Stage::Band;
   std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
   DecodeQueue::Read read;  // the Read stage's work
+  DecodeQueue::Decoder decode;
   QByteArray file;
   QSize upright;
   QRect band;  // the part of the picture the screen shows
@@ -120,8 +121,8 @@ struct DecodeQueue::State {
     try {
       DecodeContext context(nullptr, job->cancel.get());
       const QByteArray& file = job->file;
-      whole = DecodeJpeg(Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())}, context,
-                         output);
+      whole = job->decode(Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())}, context,
+                          output);
     } catch (const RuntimeError& error) {
       failure = error.what();
     }
@@ -282,8 +283,10 @@ void DecodeQueue::SetVisibleSize(QSize size) {
   state_->visible = size;
 }
 
-std::shared_ptr<PendingPixels> DecodeQueue::Submit(QByteArray file, QSize upright, double pixelRatio, bool shown) {
+std::shared_ptr<PendingPixels> DecodeQueue::Submit(QByteArray file, QSize upright, double pixelRatio, bool shown,
+                                                   Decoder decode) {
   auto job = std::make_shared<Job>();
+  job->decode = std::move(decode);
   const std::weak_ptr<State> weakState = state_;
   const std::weak_ptr<Job> weakJob = job;
   // A change of the job under the queue's lock; nothing once either is gone.

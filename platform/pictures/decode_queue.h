@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pictures/decoders.h"
 #include "platform/pictures/pending_pixels.h"
 #include "platform/runtime/picture.h"
 
@@ -33,10 +34,14 @@ class DecodeQueue {
   // of it the screen shows, centred (empty: the whole picture).
   void SetVisibleSize(QSize size);
 
-  // The pixels of a JPEG whose header is good, `upright` its size once
+  // How a file's pixels are decoded: a JPEG's by DecodeJpeg (the default),
+  // a metafile's by its player.
+  using Decoder = std::function<QImage(Bytes file, DecodeContext& context, const JpegOutput& output)>;
+  // The pixels of a file whose header is good, `upright` their size once
   // stood upright; the images carry `pixelRatio`. `shown`: the picture on
   // show from now on.
-  std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize upright, double pixelRatio, bool shown);
+  std::shared_ptr<PendingPixels> Submit(QByteArray file, QSize upright, double pixelRatio, bool shown,
+                                        Decoder decode = DecodeJpeg);
 
   // Reads a file ahead (its bytes and header, under the cancel flag given);
   // pixels it submits keep the read's place.

@@ -12,8 +12,9 @@ namespace pictavo::pictures {
 class PictureBits final : public PictureData {
  public:
   PictureBits(QImage image, QByteArray original) : image_(std::move(image)), original_(std::move(original)) {}
-  // A bitmap whose pixels are still being decoded.
-  explicit PictureBits(std::shared_ptr<PendingPixels> pending) : pending_(std::move(pending)) {}
+  // A picture whose pixels are still being decoded.
+  explicit PictureBits(std::shared_ptr<PendingPixels> pending, QByteArray original = {})
+      : original_(std::move(original)), pending_(std::move(pending)) {}
   // The whole picture: waits for pixels still being decoded, and raises 481
   // when their data broke.
   const QImage& Image() const { return pending_ ? pending_->Whole() : image_; }

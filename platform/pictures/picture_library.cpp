@@ -8,6 +8,7 @@
 #include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_kind.h"
 #include "platform/pictures/decode_queue.h"
+#include "platform/pictures/wmf_frame.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
 
@@ -40,6 +41,27 @@ Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, Decode
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
 
+// A metafile's frame read now (481 and 7 raised here, as a load at once
+// raises them), its playback on the queue's workers: drawn at the device's
+// resolution, its size in twips its own.
+Picture DeferMetafile(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
+                      DecodeQueue& queue, LoadFor purpose) {
+  const MetafileFrame frame = ReadMetafileFrame(bytes);
+  const int w = std::max(1, int(std::lround(frame.widthTwips / scale.twipsPerPixel)));
+  const int h = std::max(1, int(std::lround(frame.heightTwips / scale.twipsPerPixel)));
+  const ScopedTake raster(context, ImageBytes(std::min(w, 4096), std::min(h, 4096)), "metafile picture");
+  const double twipsPerPixel = scale.twipsPerPixel, pixelRatio = scale.pixelRatio;
+  auto play = [twipsPerPixel, pixelRatio](Bytes file, DecodeContext& decode, const JpegOutput&) {
+    QImage image = RenderMetafile(file, twipsPerPixel, decode).image;
+    if (image.isNull()) RefuseTooLarge("no memory for the metafile's picture");
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+  };
+  auto pending = queue.Submit(owner, QSize(w, h), pixelRatio, purpose == LoadFor::Showing, std::move(play));
+  return Picture(PictureType::Metafile, w, h, float(frame.widthTwips), float(frame.heightTwips),
+                 std::make_shared<const PictureBits>(std::move(pending), owner));
+}
+
 // `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
                DecodeContext& context, DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead) {
@@ -57,6 +79,7 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
     case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
     case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
     case PictureKind::Wmf: {
+      if (queue && !owner.isNull()) return DeferMetafile(bytes, owner, scale, context, *queue, purpose);
       // Drawn at the device's resolution; its size in twips is its own.
       RenderedMetafile rendered = RenderMetafile(bytes, scale.twipsPerPixel, context);
       if (rendered.image.isNull()) RefuseTooLarge("no memory for the metafile's picture");

@@ -74,29 +74,35 @@ TEST(DecodeQueue, GivesKindAndSizeAtOnceAndThenThePixelsALoadAtOnceGives) {
   QTemporaryDir dir;
   const QImage photo = PhotographImage(640, 480);
   const QByteArray baseline = testing::JpegOf(photo, TJSAMP_420, 90);
-  const struct { const char* what; QByteArray file; QSize screen; QSize size; } cases[] = {
-      {"the screen shows a small part: that part first", baseline, {100, 80}, {640, 480}},
-      {"the whole picture is on the screen", baseline, {1920, 1080}, {640, 480}},
-      {"no screen size told", testing::JpegOf(PhotographImage(33, 17), TJSAMP_444, 90), {}, {33, 17}},
-      {"turned upright (EXIF 6)", WithOrientation(baseline, 6), {100, 80}, {480, 640}},
-      {"mirrored (EXIF 4)", WithOrientation(baseline, 4), {100, 80}, {640, 480}},
-      {"Adobe CMYK", CmykJpegOf(photo), {100, 80}, {640, 480}},
-      {"progressive, in passes", testing::JpegOf(photo, TJSAMP_420, 90, TJFLAG_PROGRESSIVE), {100, 80}, {640, 480}},
+  const struct { const char* what; QByteArray file; QSize screen; } cases[] = {
+      {"the screen shows a small part: that part first", baseline, {100, 80}},
+      {"the whole picture is on the screen", baseline, {1920, 1080}},
+      {"no screen size told", testing::JpegOf(PhotographImage(33, 17), TJSAMP_444, 90), {}},
+      {"turned upright (EXIF 6)", WithOrientation(baseline, 6), {100, 80}},
+      {"mirrored (EXIF 4)", WithOrientation(baseline, 4), {100, 80}},
+      {"Adobe CMYK", CmykJpegOf(photo), {100, 80}},
+      {"progressive, in passes", testing::JpegOf(photo, TJSAMP_420, 90, TJFLAG_PROGRESSIVE), {100, 80}},
+      {"a metafile, played on the queue", testing::SampleBytes(dir, "wmf", 300, 200), {100, 80}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = dir.filePath("photo.jpg").toStdString();
+    const std::string path = dir.filePath("picture").toStdString();
     WriteBytes(path, c.file);
     DecodeQueue queue;
     queue.SetVisibleSize(c.screen);
     FilePictureStore deferred(15.0, 1.0, &queue);
     const Picture picture = deferred.Load(path);
-    EXPECT_EQ(picture.Type(), PictureType::Bitmap);
-    EXPECT_EQ(QSize(picture.WidthPixels(), picture.HeightPixels()), c.size);
-    EXPECT_EQ(picture.WidthTwips(), float(c.size.width() * 15));
-    EXPECT_EQ(ImageOf(picture), ImageOf(LoadPictureFile(path)));
+    const Picture atOnce = LoadPictureFile(path);
+    EXPECT_EQ(picture.Type(), atOnce.Type());
+    EXPECT_EQ(QSize(picture.WidthPixels(), picture.HeightPixels()), QSize(atOnce.WidthPixels(), atOnce.HeightPixels()));
+    EXPECT_EQ(picture.WidthTwips(), atOnce.WidthTwips());
+    EXPECT_EQ(ImageOf(picture), ImageOf(atOnce));
     EXPECT_TRUE(PaintableOf(picture).complete);
   }
+  // The turned photograph stands upright from its header on.
+  WriteBytes(dir.filePath("turned.jpg").toStdString(), WithOrientation(baseline, 6));
+  DecodeQueue queue;
+  EXPECT_EQ(FilePictureStore(15.0, 1.0, &queue).Load(dir.filePath("turned.jpg").toStdString()).WidthPixels(), 480);
 }
 
 // The part painted now is the whole's, pixel for pixel, where it lies.
