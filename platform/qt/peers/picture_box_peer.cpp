@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPainter>
+#include <QTimer>
 
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/display/display_flush.h"
@@ -33,30 +34,48 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
     // Pixels still being decoded are painted as they come, on this thread.
     watched_ = picture.Data().get();
     reported_ = false;
+    previous_ = painted_;
+    changed_.start();
     QPointer<PictureBoxPeer> self(this);
     pictures::WhenPixelsChange(picture, [self] {
       QMetaObject::invokeMethod(qApp, [self] { if (self) self->update(); }, Qt::QueuedConnection);
     });
   }
-  // What is decoded so far; the background shows where pixels are still to come.
-  const pictures::PendingPixels::Paintable now = pictures::PaintableOf(picture);
-  if (!now.image.isNull()) {
-    // A photo's image covers one device pixel a pixel (its ratio is the
-    // screen's): the part exposed is copied, never resampled.
-    const qreal ratio = now.image.devicePixelRatio();
-    const QPointF origin = QPointF(inner.topLeft()) + QPointF(now.at) / ratio;
-    const QRectF placed = QRectF(origin, now.image.deviceIndependentSize()) & QRectF(inner);
-    const QRectF target = QRectF(exposed) & placed;
-    if (!target.isEmpty())
-      painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
-    // Every part, and the first paint of a picture: its whole may have come
-    // before its part was painted.
-    if (!now.complete || !reported_) {
-      reported_ = true;
-      ReportOnScreenAfterFlush(picture);
-    }
+  if (PaintPixels(painter, picture, exposed, inner) || picture.IsEmpty()) {
+    painted_ = picture;
+    previous_ = Picture();
+  } else if (!previous_.IsEmpty() && changed_.elapsed() < kKeepPreviousAtMost) {
+    // Nothing of the new picture yet: the one before stays; then the
+    // background, as for a picture that has nothing to show.
+    PaintPixels(painter, previous_, exposed, inner);
+    QPointer<PictureBoxPeer> self(this);
+    QTimer::singleShot(int(kKeepPreviousAtMost - changed_.elapsed()), this, [self] { if (self) self->update(); });
+  } else {
+    previous_ = Picture();
   }
   if (border > 0) PaintBorder(painter);
+}
+
+bool PictureBoxPeer::PaintPixels(QPainter& painter, const Picture& picture, const QRect& exposed,
+                                 const QRect& inner) {
+  // What is decoded so far; the background shows where pixels are still to come.
+  const pictures::PendingPixels::Paintable now = pictures::PaintableOf(picture);
+  if (now.image.isNull()) return now.complete;
+  // A photo's image covers one device pixel a pixel (its ratio is the
+  // screen's): the part exposed is copied, never resampled.
+  const qreal ratio = now.image.devicePixelRatio();
+  const QPointF origin = QPointF(inner.topLeft()) + QPointF(now.at) / ratio;
+  const QRectF placed = QRectF(origin, now.image.deviceIndependentSize()) & QRectF(inner);
+  const QRectF target = QRectF(exposed) & placed;
+  if (!target.isEmpty())
+    painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
+  // Every part, and the first paint of a picture: its whole may have come
+  // before its part was painted.
+  if (picture.Data().get() == watched_ && (!now.complete || !reported_)) {
+    reported_ = true;
+    ReportOnScreenAfterFlush(picture);
+  }
+  return true;
 }
 
 void PictureBoxPeer::ReportOnScreenAfterFlush(const Picture& picture) {

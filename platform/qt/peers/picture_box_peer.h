@@ -4,7 +4,10 @@
 // screen (a big picture being scrolled); each paint draws only the part that
 // is exposed, straight from the loaded image. A part of a picture painted
 // while the rest is still being decoded is reported once it is on its way to
-// the screen.
+// the screen. Until a new picture has pixels to paint, the box keeps showing
+// the one before (at most kKeepPreviousAtMost), so a step never flashes the
+// background.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "platform/qt/peers/control_peer_base.h"
@@ -17,6 +20,7 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
   PictureBoxPeer(PictureBox& box, QWidget* parent, const PeerContext& context);
 
   static constexpr int kBorderPixels = 2;
+  static constexpr int kKeepPreviousAtMost = 200;  // milliseconds
   int BorderPixels() const { return box_.BorderStyle() == 1 ? kBorderPixels : 0; }
 
  protected:
@@ -26,10 +30,15 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
 
  private:
   void PaintBorder(QPainter& painter) const;
+  // Paints what `picture` has now; false when it has nothing yet.
+  bool PaintPixels(QPainter& painter, const Picture& picture, const QRect& exposed, const QRect& inner);
   // Tells the decoder that the part of a picture painted is on the screen.
   static void ReportOnScreenAfterFlush(const Picture& picture);
   PictureBox& box_;
   const void* watched_ = nullptr;  // the picture whose decoding repaints this box
+  Picture painted_;   // the last picture with pixels painted here
+  Picture previous_;  // shown until the watched one has pixels
+  QElapsedTimer changed_;  // since the watched picture came
   bool reported_ = false;  // a paint of the watched picture is reported on the screen
 };
 

@@ -135,5 +135,43 @@ TEST(PendingPicturePaint, APartPaintedOrAWholeFirstPaintedIsReportedOnTheScreen)
   }
 }
 
+// A step onto a picture with no pixels yet keeps the picture before on the
+// screen, never the background alone; then the new one's pixels as they
+// come; with none for long, the background.
+TEST(PendingPicturePaint, AStepKeepsThePictureBeforeUntilTheNextHasPixels) {
+  testing::QtWorld world;
+  auto& form = world.kinds();
+  form.Show();
+  form.Box.SetAutoSize(true);
+  form.Box.SetBackColor(0x0000ff);  // red
+  QWidget& box = dynamic_cast<ControlPeerBase&>(*form.Box.Peer()).Widget();
+  const auto shownAt = [&](QPoint at) { return box.grab().toImage().pixelColor(at); };
+  const auto picture = [](std::shared_ptr<const pictures::PictureBits> bits) {
+    return Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15, std::move(bits));
+  };
+  QImage green(80, 60, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(green, QByteArray())));
+  ASSERT_EQ(shownAt({40, 30}), QColor(Qt::green));
+
+  auto pending = std::make_shared<pictures::PendingPixels>();
+  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(pending)));
+  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::green)) << "the background alone between two pictures";
+  QImage band(80, 20, QImage::Format_RGB32);
+  band.fill(Qt::blue);
+  pending->PublishRegion(band, QPoint(0, 20));
+  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::blue)) << "the new picture's band";
+  EXPECT_EQ(shownAt({40, 5}), QColor(Qt::red)) << "the rest still to come";
+
+  auto never = std::make_shared<pictures::PendingPixels>();
+  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(never)));
+  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::blue));
+  const QDeadlineTimer deadline(10000);
+  while (shownAt({40, 30}) != QColor(Qt::red) && !deadline.hasExpired())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::red)) << "the picture before stayed for good";
+  form.Box.SetPicture(Picture());
+}
+
 }  // namespace
 }  // namespace pictavo::qt
