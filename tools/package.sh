@@ -78,8 +78,9 @@ mkdir -p "$work/debian"
 printf 'Source: pictavo\n\nPackage: pictavo\nArchitecture: any\n' >"$work/debian/control"
 libraries=$(cd "$work" && dpkg-shlibdeps -O "${programs[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 # Not found through the libraries: the Japanese font the windows ask for by
-# name, and Qt's own dialog buttons in Japanese.
-depends="$libraries, fonts-ipafont-gothic, qt6-translations-l10n"
+# name, Liberation Serif for the buttons' Times New Roman ("O K" falls back to
+# the gothic face without it), and Qt's own dialog buttons in Japanese.
+depends="$libraries, fonts-ipafont-gothic, fonts-liberation2, qt6-translations-l10n"
 # Native windows on a Wayland desktop; without it Qt runs the program through
 # XWayland, whose windows a scaled output enlarges, pictures included.
 recommends="qt6-wayland"

@@ -6,8 +6,9 @@ of test pictures, finds its window by title and checks its client size and
 its Japanese captions, opens a folder with a double-click and comes back,
 refuses a second copy, presents pictures with the mouse, steps through them
 with arrow keys pressed in the full-screen viewer (they reach the parked main
-window's file list), uses the viewer's pop-up menu, saves the shown picture,
-drags a scroll bar thumb (the picture moves only when it is released), goes
+window's file list), uses the viewer's pop-up menu, saves the shown picture
+(the save dialog centred), drags a scroll bar thumb (the picture moves only
+when it is released), goes
 back with Esc and with a double-click, runs a slideshow on its timer, opens
 the help, sets the slideshow interval with the slider and by typing, and
 exits through the menu, which saves the settings. Screenshots are saved in
@@ -295,8 +296,12 @@ def open_save_dialog(run, shown_colour):
 
 def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     session = run.session
-    open_save_dialog(run, (0, 0, 255))
+    dialog = open_save_dialog(run, (0, 0, 255))
     session.save_screenshot(os.path.join(out, "gui-save-dialog.png"))
+    # In the middle of the viewer, the whole screen (a window manager's frame aside).
+    _, x, y, width, height = dialog
+    if abs(2 * x + width - session.width) > 12 or abs(2 * y + height - session.height) > 12:
+        raise Failure("the save dialog at %d,%d %dx%d is not centred" % (x, y, width, height))
     # The name field has the keyboard and the suggested name; the typed name
     # is taken as it is, without an extension added.
     run.key("ctrl+a")

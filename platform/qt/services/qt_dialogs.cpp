@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTreeView>
 
@@ -42,6 +43,8 @@ namespace {
 
 // Qt's file dialog opens at a size of its own, which cuts its columns'
 // texts ("48....KiB"): it opens wide enough for a size, a type and a date.
+// Qt centres it for the size it had before its layout grew it (measured 40 px
+// above the middle and 10 px left of it): it is centred again at its real size.
 class SaveDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -49,8 +52,15 @@ class SaveDialog : public QFileDialog {
  protected:
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    Widen();
+    Centre();
+  }
+
+ private:
+  void Widen() {
     auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!view || event->spontaneous()) return;
+    if (!view) return;
     const QFontMetrics metrics(view->font());
     const QLocale locale;
     const QString type = QMimeDatabase().mimeTypeForName(QStringLiteral("image/bmp")).comment();
@@ -64,8 +74,16 @@ class SaveDialog : public QFileDialog {
                                              metrics.horizontalAdvance(samples[column]) + kPadding));
     const int missing = header->length() - view->viewport()->width();
     if (missing <= 0) return;
-    // Wider by what the columns miss, about the same middle.
     setGeometry(geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0));
+  }
+
+  // In the middle of the window it opens over, else of the screen's free area.
+  void Centre() {
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over && over->isVisible() ? over->frameGeometry() : screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
   }
 };
 
