@@ -27,12 +27,14 @@ void ProgramSession::Start() {
   program_ = factory_(*runtime_);
   ScenarioProgram& program = *program_;
   runtime_->Dispatch([&program] { program.Main(); });
+  // As the program's entry does: what later starts hand over opens as it comes.
+  backend_.Instance().ListenForFiles([&program](const std::vector<std::string>& paths) { program.Open(paths); });
 }
 
 void ProgramSession::Open(const std::vector<std::string>& paths) {
   RequireRunning();
-  ScenarioProgram& program = *program_;
-  runtime_->Dispatch([&] { program.Open(paths); });
+  // As a later start's files arrive: one event, after the one being handled.
+  backend_.Instance().Arrive(paths);
 }
 
 void ProgramSession::RequireRunning() const {

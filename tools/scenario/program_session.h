@@ -25,7 +25,8 @@ class ProgramSession {
 
   // Makes the run time and the program and runs Main; a second start raises ScenarioError.
   void Start();
-  // A later start hands paths over, as an event from outside; raises ScenarioError when not running.
+  // A later start hands paths over: they arrive through the backend's running copy, as one
+  // event from outside after the one being handled; raises ScenarioError when not running.
   void Open(const std::vector<std::string>& paths);
   bool Started() const { return runtime_ != nullptr; }
   bool Ended() const { return runtime_ && runtime_->Ended(); }
