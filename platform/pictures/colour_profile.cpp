@@ -208,7 +208,11 @@ void ColourConversion::ConvertRows(QImage& image, int top, int count) const {
 void ColourConversion::ConvertImage(QImage& image) const {
   if (!needed_ || image.isNull()) return;
   ConvertRows(image, 0, image.height());
-  image.setColorSpace(display_);
+  MarkDisplayColours(image);
+}
+
+void ColourConversion::MarkDisplayColours(QImage& image) const {
+  if (needed_ && !image.isNull()) image.setColorSpace(display_);
 }
 
 QColorSpace BitmapColourSpace(Bytes dib) {

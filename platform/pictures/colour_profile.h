@@ -70,6 +70,9 @@ class ColourConversion {
   // The whole image, which then carries the display's colour space (a
   // saved copy is converted back to sRGB from it: InSrgb).
   void ConvertImage(QImage& image) const;
+  // Gives an image whose rows are to be converted the display's colour
+  // space; before it is shared, so that nothing is copied.
+  void MarkDisplayColours(QImage& image) const;
 
  private:
   bool needed_ = false;

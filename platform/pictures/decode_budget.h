@@ -10,6 +10,7 @@
 // always finds its own share free: at most twice the limit is in flight.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -60,9 +61,10 @@ class DecodeContext {
   // Raises 18 (interrupted) once the decode is called off.
   void CheckCancelled() const;
   // The colours a picture with a profile is written in (colour_profile.h):
-  // sRGB unless told; `colours` outlives the decode.
-  void ShowIn(const DisplayColours* colours) { colours_ = colours; }
+  // sRGB unless told.
+  void ShowIn(std::shared_ptr<const DisplayColours> colours) { colours_ = std::move(colours); }
   const DisplayColours& Colours() const;
+  const std::shared_ptr<const DisplayColours>& SharedColours() const { return colours_; }
 
   bool Cancelled() const {
     return (cancelled_ && cancelled_->load(std::memory_order_relaxed)) ||
@@ -73,7 +75,7 @@ class DecodeContext {
   SharedDecodeBudget* shared_;
   const std::atomic<bool>* cancelled_;
   const std::atomic<bool>* ending_;
-  const DisplayColours* colours_ = nullptr;
+  std::shared_ptr<const DisplayColours> colours_;
   uint64_t taken_ = 0;
 };
 

@@ -35,6 +35,7 @@ struct JpegHeader {
   int width = 0, height = 0;  // as stored, before the EXIF rotation
   int orientation = 1;
   bool cmyk = false, adobe = false;
+  QByteArray profile;  // the embedded ICC profile; empty: none (sRGB)
   bool Turned() const { return orientation >= 5; }  // sides swapped upright
 };
 JpegHeader ReadJpegHeader(Bytes file, DecodeContext& context);

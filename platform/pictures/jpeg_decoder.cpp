@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
 #include "platform/pictures/jpeg_session.h"
@@ -93,6 +94,7 @@ JpegHeader CheckHeader(const jpeg_decompress_struct& info, Bytes file) {
   const JpegMarkers markers = ReadJpegMarkers(file);
   header.orientation = markers.orientation;
   header.adobe = markers.adobe;
+  header.profile = markers.profile;
   return header;
 }
 
@@ -118,10 +120,14 @@ QRect WrittenPart(int orientation, int storedRows, int width, int height) {
 }
 
 // Where decoded rows are finished before anyone may see them: colours
-// converted, rows placed upright. Called once for each batch of rows.
-void FinishRows(const JpegHeader& header, JSAMPROW* rows, int count, int y, uchar* bits, qsizetype stride) {
+// converted (to RGB, then to the display's), rows placed upright. Called
+// once for each batch of rows.
+void FinishRows(const JpegHeader& header, const ColourConversion& colours, JSAMPROW* rows, int count, int y,
+                uchar* bits, qsizetype stride) {
   if (header.cmyk)
     for (int i = 0; i < count; ++i) CmykToRgbInPlace(rows[i], header.width, header.adobe);
+  if (colours.Needed())
+    for (int i = 0; i < count; ++i) colours.ConvertRow(reinterpret_cast<uint32_t*>(rows[i]), header.width);
   if (header.orientation != 1)
     PlaceStrip(rows, count, y, header.orientation, header.width, header.height, bits, stride);
 }
@@ -129,8 +135,8 @@ void FinishRows(const JpegHeader& header, JSAMPROW* rows, int count, int y, ucha
 // One pass over every row, from the top, into `image`; false when the
 // output's hook stopped it. Upright pictures are written in place; the
 // others through a strip of rows placed where the orientation puts them.
-bool ReadPass(JpegSession& session, const JpegHeader& header, QImage& image, uchar* bits, DecodeContext& context,
-              const JpegOutput& output, bool coarse) {
+bool ReadPass(JpegSession& session, const JpegHeader& header, const ColourConversion& colours, QImage& image,
+              uchar* bits, DecodeContext& context, const JpegOutput& output, bool coarse) {
   const int width = header.width, height = header.height;
   const qsizetype stride = image.bytesPerLine();
   // A batch of rows between looks at the hook: a band is out within a
@@ -150,7 +156,7 @@ bool ReadPass(JpegSession& session, const JpegHeader& header, QImage& image, uch
       if (got == 0) RefuseBroken("JPEG rows missing");
       done += int(got);
     }
-    FinishRows(header, rows, count, y, bits, stride);
+    FinishRows(header, colours, rows, count, y, bits, stride);
     y += count;
     if (output.rows && !output.rows({image, WrittenPart(header.orientation, y, width, height), coarse}))
       return false;
@@ -170,6 +176,8 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
   const QSize upright = header.Turned() ? QSize(height, width) : QSize(width, height);
   QImage image = NewImage(upright.width(), upright.height(), QImage::Format_RGB32, context);
   image.setDevicePixelRatio(output.pixelRatio);
+  const ColourConversion colours(header.profile, context.Colours());
+  colours.MarkDisplayColours(image);
   // Taken while nobody else holds the image: written through these, it is
   // never copied once a part of it is out for painting.
   uchar* const bits = image.bits();
@@ -185,13 +193,13 @@ QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output) 
   // processor beside does it ahead of the rows.
   std::optional<PagesFaultedAhead> faulting;
   if (output.onShow) faulting.emplace(image);
-  if (!passes) return ReadPass(session, header, image, bits, context, output, false) ? image : QImage();
+  if (!passes) return ReadPass(session, header, colours, image, bits, context, output, false) ? image : QImage();
   if (!ReadJpegScans(session, false) || !StartJpegPass(session)) RaiseJpegStop(session);
-  if (!ReadPass(session, header, image, bits, context, output, true)) return {};
+  if (!ReadPass(session, header, colours, image, bits, context, output, true)) return {};
   // The refined rows are written over the coarse ones in place: a paint
   // meanwhile shows some of each, never a blank.
   if (!FinishJpegPass(session) || !ReadJpegScans(session, true) || !StartJpegPass(session)) RaiseJpegStop(session);
-  if (!ReadPass(session, header, image, bits, context, output, false)) return {};
+  if (!ReadPass(session, header, colours, image, bits, context, output, false)) return {};
   if (!FinishJpegPass(session)) RaiseJpegStop(session);
   return image;
 }

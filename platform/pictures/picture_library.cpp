@@ -36,7 +36,12 @@ Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, Decode
                   DecodeQueue& queue, LoadFor purpose) {
   const JpegHeader header = ReadJpegHeader(bytes, context);
   const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
-  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing);
+  // Its rows in the colours of the display the load was for.
+  auto decode = [colours = context.SharedColours()](Bytes file, DecodeContext& rows, const JpegOutput& output) {
+    rows.ShowIn(colours);
+    return DecodeJpeg(file, rows, output);
+  };
+  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing, std::move(decode));
   return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
@@ -166,12 +171,12 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 
 Picture FilePictureStore::Load(const std::string& path) {
   DecodeContext context;
-  context.ShowIn(colours_.get());
+  context.ShowIn(colours_);
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_, LoadFor::Showing);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);
-  context.ShowIn(colours_.get());
+  context.ShowIn(colours_);
   return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_);
 }
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {

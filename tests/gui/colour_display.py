@@ -5,7 +5,8 @@ The X screen publishes a ProPhoto display profile on its root window
 (_ICC_PROFILE, as colour daemons set it). `pictavo tagged.ico` (an icon
 whose PNG entry says its colour is Adobe RGB (200, 60, 40)) shows that
 colour in the display's values; an icon with the same values and no profile,
-handed over by a later start, is shown as it is, value for value.
+handed over by a later start, is shown as it is, value for value; a JPEG
+with the Adobe RGB profile in an APP2 marker is shown as the icon is.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
@@ -15,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from colour_profiles import ADOBE_RGB, PROPHOTO, converted, icon_of_png, matrix_profile  # noqa: E402
+from colour_profiles import ADOBE_RGB, PROPHOTO, converted, icon_of_png, matrix_profile, with_icc_marker  # noqa: E402
 from one_program_run import run_tests  # noqa: E402
 from open_from_command_line import CommandLineRun, ended_at_once  # noqa: E402
 from run_gui_tests import near  # noqa: E402
@@ -31,6 +32,13 @@ class ColourRun(CommandLineRun):
         for name, profile in (("tagged.ico", matrix_profile(ADOBE_RGB)), ("untagged.ico", None)):
             with open(os.path.join(self.pictures, name), "wb") as out:
                 out.write(icon_of_png(64, 48, VALUES, profile))
+        # ImageMagick writes the JPEG (4:4:4 at full quality: one colour
+        # comes out as it went in); the profile goes in after its start.
+        plain = os.path.join(self.work, "plain.jpg")
+        subprocess.run(["convert", "-size", "64x48", "xc:rgb(%d,%d,%d)" % VALUES, "-quality", "100",
+                        "-sampling-factor", "1x1", plain], check=True)
+        with open(plain, "rb") as jpeg, open(os.path.join(self.pictures, "tagged.jpg"), "wb") as out:
+            out.write(with_icc_marker(jpeg.read(), matrix_profile(ADOBE_RGB)))
         profile = matrix_profile(PROPHOTO)
         set_root_bytes(self.session.display, "_ICC_PROFILE", profile)
         published = self.session.run("xprop", "-root", "_ICC_PROFILE").stdout
@@ -61,9 +69,16 @@ def test_a_picture_without_a_profile_is_shown_as_it_is(run, out):
     wait_for("the values %s unchanged" % (VALUES,), run.centre_within(VALUES, 0))
 
 
+def test_a_jpeg_with_a_profile_is_shown_in_the_displays_colours(run, out):
+    ended_at_once(run.later_start(os.path.join(run.pictures, "tagged.jpg")), "the later start")
+    wanted = converted(VALUES, ADOBE_RGB, PROPHOTO)
+    wait_for("the JPEG's Adobe RGB %s as the display's %s" % (VALUES, wanted), run.centre_within(wanted, 3))
+
+
 TESTS = [
     test_a_picture_with_a_profile_is_shown_in_the_displays_colours,
     test_a_picture_without_a_profile_is_shown_as_it_is,
+    test_a_jpeg_with_a_profile_is_shown_in_the_displays_colours,
 ]
 
 

@@ -1,7 +1,8 @@
 """Colour profiles and pictures that carry them, for the tests in real
-windows: matrix profiles (three colorants and one gamma curve, as ICC v2
-writes them), the colour they give a value on another profile, and icons
-whose PNG entry carries a profile (iCCP) or none."""
+windows and the fuzzers' seeds: matrix profiles (three colorants and one
+gamma curve, as ICC v2 writes them), the colour they give a value on
+another profile, icons whose PNG entry carries a profile (iCCP) or none,
+and JPEGs with a profile in an APP2 marker."""
 import struct
 import zlib
 
@@ -68,3 +69,9 @@ def icon_of_png(width, height, rgb, profile=None):
     directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32,
                                                             len(png), 22)
     return directory + png
+
+
+def with_icc_marker(jpeg, profile):
+    """`jpeg` with `profile` in one APP2 marker after its start."""
+    body = b"ICC_PROFILE\0\x01\x01" + profile
+    return jpeg[:2] + b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body + jpeg[2:]

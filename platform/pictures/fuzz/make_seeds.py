@@ -14,7 +14,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tests/gui"))
-from colour_profiles import ADOBE_RGB, PROPHOTO, matrix_profile  # noqa: E402
+from colour_profiles import ADOBE_RGB, PROPHOTO, matrix_profile, with_icc_marker  # noqa: E402
 
 W, H = 5, 3
 PIXELS = [[((x * 60) & 255, (y * 120) & 255, ((x + y) * 40) & 255) for x in range(W)] for y in range(H)]
@@ -121,12 +121,6 @@ def calibrated(bitmap):
         struct.pack_into("<iii", header, 14 + 60 + 12 * c, *(round(v * (1 << 30)) for v in xyz))
     struct.pack_into("<III", header, 14 + 96, *(round(2.2 * 65536),) * 3)
     return bytes(header)
-
-
-def with_icc_marker(jpeg, profile):
-    """`jpeg` with `profile` in one APP2 marker after its start."""
-    body = b"ICC_PROFILE\0\x01\x01" + profile
-    return jpeg[:2] + b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body + jpeg[2:]
 
 
 def png(depth=8, profile=None):

@@ -5,7 +5,11 @@
 #include "platform/pictures/colour_profile.h"
 
 #include "colour_test_support.h"
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "platform/pictures/bmp_writer.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/jpeg_markers.h"
 
@@ -141,9 +145,8 @@ TEST(ColourConversion, ADecodeWritesTheColoursOfTheDisplayItIsGiven) {
   tagged.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
   const QByteArray icon = IconOfPng(tagged);
   const QColorSpace displaySpace(QColorSpace::AdobeRgb);
-  const DisplayColours display(displaySpace.iccProfile());
   DecodeContext context;
-  context.ShowIn(&display);
+  context.ShowIn(std::make_shared<const DisplayColours>(displaySpace.iccProfile()));
   const QImage shown = DecodeIco(Bytes{reinterpret_cast<const uint8_t*>(icon.constData()), size_t(icon.size())},
                                  context);
   EXPECT_LE(LargestDifference(shown, WrittenIn(srgb, displaySpace)), 3);
@@ -227,13 +230,39 @@ TEST(ColourConversion, ABitmapWithoutColoursOfItsOwnIsLeftAsItIs) {
   for (const auto& c : cases) EXPECT_FALSE(BitmapSpace(c.dib).isValid()) << c.name;
 }
 
-TEST(ColourConversion, AProgressiveJpegWithAProfileOfSeveralMarkersLoads) {
-  const QByteArray icc = WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 40000, Gamma22);
-  ASSERT_GT(icc.size(), 65519) << "one marker would hold it";
-  const QImage photo = PhotoColours().scaled(425, 250);
-  const Picture picture = LoadBytes(WithIccMarkers(JpegOf(photo, TJSAMP_444, 95, TJFLAG_PROGRESSIVE), icc));
-  EXPECT_EQ(picture.Type(), PictureType::Bitmap);
-  EXPECT_EQ(ImageOf(picture).size(), QSize(425, 250));
+// A JPEG of `srgb` written in `space`, its profile embedded; and its
+// values decoded as if it had none.
+struct TaggedJpeg {
+  QByteArray file;
+  QImage unconverted;
+};
+TaggedJpeg JpegWrittenIn(const QImage& srgb, const QByteArray& icc, int flags = 0) {
+  const QByteArray plain = JpegOf(WrittenIn(srgb, QColorSpace::fromIccProfile(icc)), TJSAMP_444, 100, flags);
+  return {WithIccMarkers(plain, icc), ImageOf(LoadBytes(plain))};
+}
+
+TEST(ColourConversion, AJpegWithAProfileIsConvertedAsItsRowsComeWhateverItsKind) {
+  const QImage srgb = PhotoColours().scaled(512, 512);
+  const QByteArray big = WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 40000, Gamma22);
+  ASSERT_GT(big.size(), 65519) << "one marker would hold it";
+  const struct { const char* name; QByteArray icc; int flags; } cases[] = {
+      {"Adobe RGB, baseline", QColorSpace(QColorSpace::AdobeRgb).iccProfile(), 0},
+      {"ProPhoto, progressive", QColorSpace(QColorSpace::ProPhotoRgb).iccProfile(), TJFLAG_PROGRESSIVE},
+      {"a profile over two markers, progressive", big, TJFLAG_PROGRESSIVE},
+  };
+  for (const auto& c : cases) {
+    const TaggedJpeg jpeg = JpegWrittenIn(srgb, c.icc, c.flags);
+    const QImage shown = ImageOf(LoadBytes(jpeg.file));
+    ASSERT_EQ(shown.size(), srgb.size()) << c.name;
+    QImage expected = jpeg.unconverted;
+    ColourConversion(c.icc, SrgbDisplay()).ConvertImage(expected);
+    EXPECT_EQ(shown, expected) << c.name << ": the rows as a whole conversion gives them";
+    // A level of the JPEG's own rounding in a wide space is several in
+    // sRGB: what the file holds is what is converted, exactly.
+    const QImage exact =
+        WrittenIn(jpeg.unconverted, QColorSpace::fromIccProfile(c.icc), QColorSpace(QColorSpace::SRgb));
+    EXPECT_LE(LargestDifference(shown, exact), 1) << c.name;
+  }
 }
 
 // APP2 markers of (number, count, part) after a JPEG's start.
@@ -265,6 +294,34 @@ TEST(ColourConversion, AJpegsProfileIsJoinedFromItsChunksOnlyWhenWhole) {
       {"a number past the count", {{2, 1, "A"}}},
   };
   for (const auto& c : broken) EXPECT_TRUE(ProfileOf(WithChunks(jpeg, c.chunks)).isEmpty()) << c.name;
+}
+
+TEST(ColourConversion, ThePictureOnShowIsInTheDisplaysColoursFromItsBandOn) {
+  const QByteArray proPhoto = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile();
+  const TaggedJpeg jpeg = JpegWrittenIn(PhotoColours().scaled(640, 480), proPhoto);
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("photo.jpg").toStdString();
+  WriteBytes(path, jpeg.file);
+  const QColorSpace displaySpace(QColorSpace::AdobeRgb);
+  QImage expected = jpeg.unconverted;
+  ColourConversion(proPhoto, DisplayColours(displaySpace.iccProfile())).ConvertImage(expected);
+
+  DecodeQueue queue(std::chrono::hours(1));  // the whole waits for the band's paint
+  queue.SetVisibleSize({100, 80});
+  FilePictureStore store(15.0, 1.0, &queue);
+  store.ShowIn(DisplayColours(displaySpace.iccProfile()));
+  const Picture shown = store.Load(path);
+  const QDeadlineTimer deadline(10000);
+  while (PaintableOf(shown).image.isNull() && !deadline.hasExpired()) QThread::yieldCurrentThread();
+  const PendingPixels::Paintable band = PaintableOf(shown);
+  ASSERT_FALSE(band.image.isNull());
+  EXPECT_FALSE(band.complete);
+  // Pixel for pixel (a view of the rows carries no colour space of its own).
+  EXPECT_EQ(LargestDifference(band.image, expected.copy(QRect(band.at, band.image.size()))), 0)
+      << "the band came unconverted";
+  PaintedOnScreen(shown);
+  EXPECT_EQ(ImageOf(shown), expected);
+  EXPECT_EQ(ImageOf(shown).colorSpace(), displaySpace);
 }
 
 TEST(ColourConversion, PngChunksAreReadWithinTheEntry) {
