@@ -33,25 +33,30 @@ void PictureBoxPeer::paintEvent(QPaintEvent* event) {
   if (picture.Data().get() != watched_) {
     // Pixels still being decoded are painted as they come, on this thread.
     watched_ = picture.Data().get();
-    reported_ = false;
-    previous_ = painted_;
+    reported_ = nullptr;
+    recent_.push_back(picture);
+    // Held here, their decodes go on: a few are enough under a key held.
+    constexpr size_t kRecentAtMost = 4;
+    if (recent_.size() > kRecentAtMost) recent_.erase(recent_.begin() + 1);
     changed_.start();
     QPointer<PictureBoxPeer> self(this);
     pictures::WhenPixelsChange(picture, [self] {
       QMetaObject::invokeMethod(qApp, [self] { if (self) self->update(); }, Qt::QueuedConnection);
     });
   }
-  if (PaintPixels(painter, picture, exposed, inner) || picture.IsEmpty()) {
-    painted_ = picture;
-    previous_ = Picture();
-  } else if (!previous_.IsEmpty() && changed_.elapsed() < kKeepPreviousAtMost) {
-    // Nothing of the new picture yet: the one before stays; then the
-    // background, as for a picture that has nothing to show.
-    PaintPixels(painter, previous_, exposed, inner);
+  // The latest picture with pixels; the pictures before it are done with.
+  // Nothing of the one set for more than a while: the background.
+  const bool waitedEnough = changed_.elapsed() >= kKeepPreviousAtMost;
+  for (size_t i = recent_.size(); i-- > 0;) {
+    const bool latest = i + 1 == recent_.size();
+    if ((latest || !waitedEnough) && PaintPixels(painter, recent_[i], exposed, inner)) {
+      recent_.erase(recent_.begin(), recent_.begin() + ptrdiff_t(i));
+      break;
+    }
+  }
+  if (recent_.size() > 1 && !waitedEnough) {
     QPointer<PictureBoxPeer> self(this);
     QTimer::singleShot(int(kKeepPreviousAtMost - changed_.elapsed()), this, [self] { if (self) self->update(); });
-  } else {
-    previous_ = Picture();
   }
   if (border > 0) PaintBorder(painter);
 }
@@ -71,8 +76,8 @@ bool PictureBoxPeer::PaintPixels(QPainter& painter, const Picture& picture, cons
     painter.drawImage(target, now.image, QRectF((target.topLeft() - origin) * ratio, target.size() * ratio));
   // Every part, and the first paint of a picture: its whole may have come
   // before its part was painted.
-  if (picture.Data().get() == watched_ && (!now.complete || !reported_)) {
-    reported_ = true;
+  if (!now.complete || reported_ != picture.Data().get()) {
+    reported_ = picture.Data().get();
     ReportOnScreenAfterFlush(picture);
   }
   return true;

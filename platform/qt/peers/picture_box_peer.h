@@ -5,10 +5,12 @@
 // is exposed, straight from the loaded image. A part of a picture painted
 // while the rest is still being decoded is reported once it is on its way to
 // the screen. Until a new picture has pixels to paint, the box keeps showing
-// the one before (at most kKeepPreviousAtMost), so a step never flashes the
-// background.
+// the latest one before it that has (at most kKeepPreviousAtMost), so a step
+// never flashes the background, and under a key held each band that comes
+// is painted.
 #include <QElapsedTimer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/qt/peers/control_peer_base.h"
 #include "platform/runtime/controls/picture_box.h"
@@ -36,10 +38,11 @@ class PictureBoxPeer : public QWidget, public ControlPeerBase {
   static void ReportOnScreenAfterFlush(const Picture& picture);
   PictureBox& box_;
   const void* watched_ = nullptr;  // the picture whose decoding repaints this box
-  Picture painted_;   // the last picture with pixels painted here
-  Picture previous_;  // shown until the watched one has pixels
+  // The pictures set here since the last one painted (that one first),
+  // oldest first: the latest with pixels is painted.
+  std::vector<Picture> recent_;
   QElapsedTimer changed_;  // since the watched picture came
-  bool reported_ = false;  // a paint of the watched picture is reported on the screen
+  const void* reported_ = nullptr;  // the picture whose whole paint is reported on the screen
 };
 
 }  // namespace pictavo::qt
