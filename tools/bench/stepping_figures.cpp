@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -15,10 +16,12 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/pictures/samples/sample_pictures.h"
 #include "platform/runtime/controls/list_controls.h"
 #include "tools/bench/jpeg_part_floor.h"
 #include "tools/bench/qt_viewer.h"
@@ -48,9 +51,8 @@ int IndexOfMark(QRgb seen, int count) {
   return -1;
 }
 
-// Photographs as a camera writes them (noise gives a camera's bit density),
-// each with its mark at the centre.
-std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, int w, int h) {
+// A photograph as a camera writes it (noise gives a camera's bit density).
+QImage PhotographBase(int w, int h) {
   QImage base(w, h, QImage::Format_RGB32);
   std::mt19937 random(20);
   for (int y = 0; y < h; ++y) {
@@ -60,29 +62,57 @@ std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, 
       row[x] = qRgb(std::min(255, shade + noise), std::min(255, 255 - shade + noise), std::min(255, 96 + noise));
     }
   }
-  tjhandle encoder = tjInitCompress();
-  std::vector<std::string> paths;
-  for (int i = 0; i < count; ++i) {
-    QImage photo = base;
-    const int side = std::min(w, h) / 8;
-    for (int y = (h - side) / 2; y < (h + side) / 2; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
-      std::fill(row + (w - side) / 2, row + (w + side) / 2, MarkOf(i));
-    }
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    if (tjCompress2(encoder, photo.constBits(), w, int(photo.bytesPerLine()), h, TJPF_BGRX, &jpeg, &size, TJSAMP_420,
-                    90, 0) != 0)
-      throw std::runtime_error("cannot encode a photograph");
-    char name[32];
-    std::snprintf(name, sizeof name, "photo%03d.jpg", i);
-    paths.push_back(folder + "/" + name);
-    QFile file(QString::fromStdString(paths.back()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(jpeg), qint64(size)) != qint64(size))
-      throw std::runtime_error("cannot write " + paths.back());
-    tjFree(jpeg);
+  return base;
+}
+
+// `base` with the mark of photograph `index` at its centre.
+QImage Marked(const QImage& base, int index) {
+  QImage photo = base;
+  const int w = base.width(), h = base.height(), side = std::min(w, h) / 8;
+  for (int y = (h - side) / 2; y < (h + side) / 2; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    std::fill(row + (w - side) / 2, row + (w + side) / 2, MarkOf(index));
   }
+  return photo;
+}
+
+QByteArray JpegOf(const QImage& photo, int flags) {
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(encoder, photo.constBits(), photo.width(), int(photo.bytesPerLine()), photo.height(), TJPF_BGRX,
+                  &jpeg, &size, TJSAMP_420, 90, flags) != 0)
+    throw std::runtime_error("cannot encode a photograph");
+  QByteArray file(reinterpret_cast<const char*>(jpeg), qsizetype(size));
+  tjFree(jpeg);
   tjDestroy(encoder);
+  return file;
+}
+
+std::string WriteFile(const std::string& folder, int index, const char* extension, const QByteArray& bytes) {
+  char name[32];
+  std::snprintf(name, sizeof name, "photo%03d.%s", index, extension);
+  const std::string path = folder + "/" + name;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+// `count` photographs, each with its mark at the centre, then the kinds a
+// first frame is measured of: the same photograph turned (EXIF 6, as a
+// phone held upright writes it), progressive, and as a 24-bit BMP.
+std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, int w, int h) {
+  const QImage base = PhotographBase(w, h);
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) paths.push_back(WriteFile(folder, i, "jpg", JpegOf(Marked(base, i), 0)));
+  paths.push_back(WriteFile(folder, count, "jpg", pictures::WithOrientation(JpegOf(Marked(base, count), 0), 6)));
+  paths.push_back(WriteFile(folder, count + 1, "jpg", JpegOf(Marked(base, count + 1), TJFLAG_PROGRESSIVE)));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  Marked(base, count + 2).convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  paths.push_back(WriteFile(folder, count + 2, "bmp", bmp));
   return paths;
 }
 
@@ -153,6 +183,37 @@ double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_poin
   return MillisecondsUntil([&] { return IndexOfMark(QRgb(screen.Centre()), count) == index; },
                            [&] { screen.WaitForDrawing(kReportAtMost); }, from);
 }
+
+// What the screen's centre showed over a run, looked at on each drawing
+// reported: the photographs painted (by their marks), the longest it showed
+// no new one, and how often it showed none (the background alone).
+struct ScreenWatch {
+  explicit ScreenWatch(int count) : count(count) {}
+  void Look(XScreenProbe& screen) {
+    const int index = IndexOfMark(QRgb(screen.Centre()), count);
+    if (index < 0) {
+      ++backgroundAlone;
+    } else if (index != last) {
+      if (last >= 0) longestWait = std::max(longestWait, MillisecondsSince(lastNew));
+      last = index;
+      lastNew = Clock::now();
+      painted.insert(index);
+    }
+  }
+  // Looks each time drawing is reported, until `until`.
+  void Until(XScreenProbe& screen, Clock::time_point until) {
+    for (auto now = Clock::now(); now < until; now = Clock::now()) {
+      screen.WaitForDrawing(std::chrono::duration_cast<std::chrono::microseconds>(until - now));
+      Look(screen);
+    }
+  }
+  int count;
+  int last = -1;
+  Clock::time_point lastNew = Clock::now();
+  double longestWait = 0;
+  int backgroundAlone = 0;
+  std::set<int> painted;
+};
 
 // The picture the viewer shows, read on the windows' thread, which sets it.
 Picture ShownPicture(QtViewer& viewer) {
@@ -229,18 +290,23 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   viewer.Backend().Input().ClickEntry(main.File1, 0);
   Settle(screen, 0, count, rest);
 
-  // The key held: 20 presses 33 ms apart.
+  // The key held: 20 presses 33 ms apart, the screen watched throughout.
   std::vector<Clock::time_point> presses;
   double lastShown = -1;
+  ScreenWatch held(count);
   const double heldPause = RunWithEvents([&] {
     Clock::time_point next = Clock::now();
+    held.Look(screen);
+    held.lastNew = next;
     for (int i = 0; i < kHeldPresses; ++i) {
-      std::this_thread::sleep_until(next);
+      held.Until(screen, next);
       presses.push_back(Clock::now());
       screen.Press(XScreenProbe::Key::Down);
       next += kHeldInterval;
     }
-    lastShown = WaitForShown(screen, kHeldPresses, count, presses.back());
+    lastShown = MillisecondsUntil([&] { return held.last == kHeldPresses; },
+                                  [&] { held.Until(screen, Clock::now() + std::chrono::milliseconds(20)); },
+                                  presses.back());
   });
   const int reached = main.File1.ListIndex();
   Settle(screen, reached, count, rest);
@@ -249,6 +315,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   // Its floors are taken in turn with it, round by round, the viewer at
   // rest, so that the machine's speed of the moment falls on all alike.
   std::vector<double> cold, coldFloor, complete, whole;
+  ScreenWatch jumps(count);
   QImage floorBuffer, wholeBuffer(pictureSize, QImage::Format_RGB32);
   RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer);  // written once
   wholeBuffer.fill(0);
@@ -258,7 +325,10 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
     RunWithEvents([&] {
       const Clock::time_point pressed = Clock::now();
       screen.Press(XScreenProbe::Key::Down);
-      cold.push_back(WaitForShown(screen, next, count, pressed));
+      jumps.last = next - 1;
+      cold.push_back(MillisecondsUntil([&] { return jumps.last == next; },
+                                       [&] { jumps.Until(screen, Clock::now() + std::chrono::milliseconds(20)); },
+                                       pressed));
       complete.push_back(WaitForWhole(ShownPicture(viewer), pressed));
       std::this_thread::sleep_for(rest);
       coldFloor.push_back(RegionDecodeMilliseconds(sample, screenSize, pictureSize, floorBuffer));
@@ -293,6 +363,35 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
     std::this_thread::sleep_for(rest);
   });
   const double after = ResidentMebibytes();
+
+  // The first frames of the other kinds, each cold (changed on disk since
+  // it was decoded ahead), taken round by round after a rest on the
+  // photograph before it.
+  const int total = count + 3;
+  const auto stepTo = [&](int target) {
+    for (int index = main.File1.ListIndex(); index != target;) {
+      const bool down = index < target;
+      index += down ? 1 : -1;
+      const Clock::time_point pressed = Clock::now();
+      screen.Press(down ? XScreenProbe::Key::Down : XScreenProbe::Key::Up);
+      if (WaitForShown(screen, index, total, pressed) < 0) throw std::runtime_error("a step never showed");
+    }
+  };
+  std::vector<double> kinds[3];
+  RunWithEvents([&] {
+    for (int i = 0; i < options.rounds; ++i)
+      for (int kind = 0; kind < 3; ++kind) {
+        const int index = count + kind;
+        stepTo(index - 1);
+        std::this_thread::sleep_for(rest);
+        std::filesystem::last_write_time(paths[size_t(index)], std::filesystem::file_time_type::clock::now());
+        const Clock::time_point pressed = Clock::now();
+        screen.Press(XScreenProbe::Key::Down);
+        kinds[kind].push_back(WaitForShown(screen, index, total, pressed));
+      }
+  });
+  for (const auto& times : kinds)
+    for (const double ms : times) if (ms < 0) throw std::runtime_error("a first frame never showed");
   const double onePicture = double(pictureSize.width()) * pictureSize.height() * 4 / (1 << 20);
   for (const double ms : cold) if (ms < 0) throw std::runtime_error("a cold step never showed");
   for (const double ms : complete) if (ms < 0) throw std::runtime_error("a cold picture never came whole");
@@ -303,10 +402,17 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   return {{"held-key-last-painted" + size, lastShown < 0 ? 5000 : lastShown, "ms", regionMs},
           {"held-key-pictures-stepped" + size, double(reached), "presses", double(kHeldPresses)},
           {"held-key-longest-pause" + size, heldPause, "ms", idlePause},
+          {"held-key-pictures-painted" + size, double(held.painted.size()) - 1, "pictures", double(kHeldPresses)},
+          {"held-key-longest-screen-wait" + size, held.longestWait, "ms", double(kHeldInterval.count())},
+          {"background-alone-frames" + size, double(held.backgroundAlone + jumps.backgroundAlone), "frames",
+           double(kHeldPresses + options.rounds)},
           {"first-frame-cold" + size, Median(cold), "ms", Median(coldFloor)},
           {"first-frame-cold-vs-whole" + size, Median(cold), "ms", Median(whole)},
           {"cold-whole-complete" + size, Median(complete), "ms", Median(whole)},
           {"human-pace-key-to-paint" + size, Median(human), "ms", regionMs},
+          {"first-frame-portrait" + size, Median(kinds[0]), "ms", Median(cold)},
+          {"first-pass-progressive" + size, Median(kinds[1]), "ms", Median(cold)},
+          {"first-frame-bmp" + size, Median(kinds[2]), "ms", Median(cold)},
           {"rss-after-steps" + size, after, "MiB", before + onePicture}};
 }
 

@@ -221,4 +221,28 @@ std::string PictureSizeText(const std::string& path) {
   }
 }
 
+namespace {
+
+// An APP1 segment holding EXIF IFD0 with one orientation tag, little-endian.
+QByteArray ExifSegment(int orientation) {
+  QByteArray tiff = QByteArray::fromHex("49492a0008000000");  // "II", 42, IFD0 at 8
+  tiff += QByteArray::fromHex("0100");                          // one entry
+  tiff += QByteArray::fromHex("12010300010000");                // tag 0x0112, SHORT, count 1
+  tiff += char(0);
+  tiff += char(orientation);
+  tiff += QByteArray(3, '\0');
+  tiff += QByteArray(4, '\0');  // no next IFD
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+  QByteArray segment = QByteArray::fromHex("ffe1");
+  segment += char((payload.size() + 2) >> 8);
+  segment += char((payload.size() + 2) & 0xff);
+  return segment + payload;
+}
+
+}  // namespace
+
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
+  return jpeg.left(2) + ExifSegment(orientation) + jpeg.mid(2);
+}
+
 }  // namespace pictavo::pictures

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made and looked at for tests, the scenario runner and the
 // benchmark; the program itself does not link this library.
+#include <QByteArray>
 #include <string>
 
 namespace pictavo::pictures {
@@ -17,5 +18,9 @@ std::string DetectPictureKind(const std::string& path);
 
 // "WxH" in pixels, or "" when the file cannot be loaded.
 std::string PictureSizeText(const std::string& path);
+
+// `jpeg` with an EXIF segment (APP1, IFD0, little-endian) holding one
+// orientation tag, as a camera held on its side writes it (6).
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation);
 
 }  // namespace pictavo::pictures
