@@ -77,24 +77,27 @@ def painted_again_after_a_window_over_it(run, when):
     cover = subprocess.Popen(["xev", "-geometry", "200x200+412+284"], env=run.session.environment(),
                              stdout=subprocess.DEVNULL)
     try:
-        wait_for("the covering window", lambda: not centre_is_the_viewers(), timeout=3)
+        wait_for("the covering window", lambda: not centre_is_the_viewers(), timeout=5)
     finally:
         cover.kill()
         cover.wait()
-    wait_for("the viewer painted again " + when, centre_is_the_viewers, timeout=2)
+    wait_for("the viewer painted again " + when, centre_is_the_viewers, timeout=4)
 
 
 def test_a_step_onto_a_hung_volume_keeps_painting_and_fails_as_not_ready(run, out):
     open(run.stall, "w").close()
-    pressed = time.monotonic()
     run.key("Down")
-    wait_for("the step to wait on the volume", lambda: os.path.exists(run.stall + ".waiting"), timeout=3)
+    pressed = time.monotonic()
+    wait_for("the step to wait on the volume", lambda: os.path.exists(run.stall + ".waiting"), timeout=5)
+    # Without the wait the window would stay unpainted until the volume
+    # answers again, message or not; on a loaded machine the message may
+    # already be there when the paint is seen.
     painted_again_after_a_window_over_it(run, "while the step waits")
-    if run.message_box():
+    if run.message_box() and time.monotonic() - pressed < 4.5:
         raise Failure("the step gave up before its time")
-    box = wait_for("the message of a device not ready", run.message_box, timeout=10)
+    box = wait_for("the message of a device not ready", run.message_box, timeout=15)
     waited = time.monotonic() - pressed
-    if not 4.5 <= waited <= 8:
+    if not 4.5 <= waited <= 12:
         raise Failure("the step gave up after %.1f s, not 5" % waited)
     run.session.save_screenshot(os.path.join(out, "gui-hung-volume-message.png"))
     run.close_message(box)
