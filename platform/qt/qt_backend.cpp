@@ -93,7 +93,8 @@ QtBackend::QtBackend(QtBackendOptions options)
       instance_(options.instanceFolder, std::move(options.activation),
                 [this](const Activation& activation) { ComeToFront(activation); }),
       inhibitor_(std::move(options.screenSaverBus)),
-      widgetsWhenShown_(options.widgetsWhenShown) {
+      widgetsWhenShown_(options.widgetsWhenShown),
+      windowsHeld_(options.windowsWhenRunning) {
   // Picture files and the parts decoded first are megabytes each, made and
   // freed on several threads: with glibc's sliding threshold they would
   // stay in its arenas after use. From a mebibyte on, memory goes back to
@@ -200,21 +201,40 @@ QWidget* QtBackend::DialogParent() const {
   return nullptr;
 }
 
+void QtBackend::ShowWindows() {
+  if (!windowsHeld_) return;
+  windowsHeld_ = false;
+  for (const auto& [form, window] : windows_)
+    if (window) window->FormChanged(Aspect::Visibility);
+  // The keyboard's window may be parked (a start on a picture): the one on the screen takes it.
+  if (QWidget* front = DialogParent()) {
+    front->raise();
+    front->activateWindow();
+  }
+}
+
 void QtBackend::ComeToFront(const Activation& activation) {
+  ShowWindows();
   if (QWidget* front = DialogParent()) BringToFront(*front, activation);
 }
 
 void QtBackend::MessageBox(const std::string& text, MessageStyle style, const std::string& title) {
+  ShowWindows();  // the user answers over the windows the model shows
   ShowMessageBox(DialogParent(), text, style, title);
 }
 
-bool QtBackend::ColorDialog(int32_t& color, int flags) { return ChooseColor(DialogParent(), color, flags); }
+bool QtBackend::ColorDialog(int32_t& color, int flags) {
+  ShowWindows();
+  return ChooseColor(DialogParent(), color, flags);
+}
 
 bool QtBackend::SaveDialog(std::string& fileName, const std::string& filter, int flags) {
+  ShowWindows();
   return ChooseSaveFile(DialogParent(), fileName, filter, flags);
 }
 
 void QtBackend::ShowHelp(const std::string& helpFile, int command) {
+  ShowWindows();
   if (command == kHelpQuit) {
     if (help_) help_->hide();
     return;
@@ -230,6 +250,7 @@ void QtBackend::ShowHelp(const std::string& helpFile, int command) {
 }
 
 void QtBackend::ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) {
+  ShowWindows();
   QPoint place = QCursor::pos();
   FormWindow* window = WindowOf(form);
   if (at && window) {
@@ -240,6 +261,7 @@ void QtBackend::ShowPopup(Form& form, Menu& menu, std::optional<PopupPlace> at) 
 }
 
 void QtBackend::WaitUntil(const std::function<bool()>& done) {
+  ShowWindows();
   QEventLoop loop;
   while (!done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }

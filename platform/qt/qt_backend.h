@@ -40,6 +40,10 @@ struct QtBackendOptions {
   // A window makes its controls' widgets when it first shows, not when it
   // loads: the windows loaded hidden at the start then cost nothing there.
   bool widgetsWhenShown = false;
+  // No window is mapped until ShowWindows (the program's event loop starts,
+  // or a message or dialog waits for the user): a start on a picture then
+  // maps the viewer alone, not first the main window it parks at once.
+  bool windowsWhenRunning = false;
 };
 
 class QtBackend : public Backend, public FormWindowHost {
@@ -54,6 +58,8 @@ class QtBackend : public Backend, public FormWindowHost {
   // The window of a loaded form (null when it has none).
   FormWindow* WindowOf(const Form& form) const;
   bool ScreenSaverHeldOff() const { return inhibitor_.Inhibited(); }
+  // Maps the windows the model shows, held until now (windowsWhenRunning).
+  void ShowWindows();
 
   // Backend.
   ScreenMetrics Screen() override;
@@ -83,6 +89,7 @@ class QtBackend : public Backend, public FormWindowHost {
   void FrameSeen(const QMargins& frame) override;
   void WindowsChanged() override;
   void RaiseActiveWindow() override;
+  bool WindowsHeld() const override { return windowsHeld_; }
 
  private:
   QWidget* DialogParent() const;
@@ -113,6 +120,7 @@ class QtBackend : public Backend, public FormWindowHost {
   ScreenSaverInhibitor inhibitor_;
   bool overridden_ = false;  // a screen pointer other than the default is set
   bool widgetsWhenShown_;
+  bool windowsHeld_;
   std::unique_ptr<SessionEnd> sessionEnd_;  // a logout or a kill ends as the main window's close
 };
 

@@ -25,12 +25,16 @@ Backend& QtDesktop::Start() {
   QApplication::setDesktopFileName(QStringLiteral("pictavo"));
   InstallJapaneseQtTranslations(*application_);
   options.widgetsWhenShown = true;
+  options.windowsWhenRunning = true;
   backend_ = std::make_unique<QtBackend>(std::move(options));
   return *backend_;
 }
 
 void QtDesktop::Attach(Runtime& runtime) { backend_->Attach(runtime); }
 
-int QtDesktop::Run() { return application_->exec(); }
+int QtDesktop::Run() {
+  backend_->ShowWindows();
+  return application_->exec();
+}
 
 }  // namespace pictavo::qt

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/pictures/picture_library.h"
+#include "platform/qt/display/drawn_on_map.h"
 #include "platform/qt/mapping/color_mapping.h"
 #include "platform/qt/mapping/font_mapping.h"
 #include "platform/qt/mapping/mouse_pointer.h"
@@ -226,6 +227,7 @@ bool FormWindow::CoversScreenFrameless() const { return isVisible() && Frameless
 void FormWindow::ApplyVisibility() {
   if (!form_) return;
   const bool shown = form_->Visible() && form_->IsLoaded() && !ParkedOffScreen();
+  if (shown && host_.WindowsHeld()) return;
   if (shown) {
     // A borderless window over the whole screen goes over the desktop's panels too.
     setWindowState(FramelessOverTheScreen() ? Qt::WindowFullScreen : Qt::WindowNoState);
@@ -238,6 +240,7 @@ void FormWindow::ApplyVisibility() {
     }
     if (!isVisible()) {
       MakePeers();
+      DrawBeforeMapping(*this);
       show();
       if (form_->Rt().ActiveForm() == form_)
         Activated();

@@ -34,6 +34,8 @@ class FormWindowHost {
   virtual void WindowsChanged() = 0;
   // A window came up behind a modal one (a tick under a dialog): the active one goes back in front.
   virtual void RaiseActiveWindow() = 0;
+  // No window is mapped yet (the program's start has not finished).
+  virtual bool WindowsHeld() const = 0;
 };
 
 class ClientArea;
