@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/pictures/samples/sample_pictures.h"
 #include "platform/runtime/controls/list_controls.h"
@@ -99,9 +101,18 @@ std::string WriteFile(const std::string& folder, int index, const char* extensio
   return path;
 }
 
+// The photograph written in Adobe RGB with that profile embedded, as a
+// camera set to Adobe RGB writes it: shown, its colours are the sRGB ones.
+QByteArray AdobeRgbJpegOf(QImage photo) {
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  pictures::ColourConversion(QColorSpace(QColorSpace::SRgb), pictures::DisplayColours(adobe)).ConvertImage(photo);
+  return pictures::WithColourProfile(JpegOf(photo, 0), adobe);
+}
+
 // `count` photographs, each with its mark at the centre, then the kinds a
 // first frame is measured of: the same photograph turned (EXIF 6, as a
-// phone held upright writes it), progressive, and as a 24-bit BMP.
+// phone held upright writes it), progressive, as a 24-bit BMP, and in
+// Adobe RGB with its profile.
 std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, int w, int h) {
   const QImage base = PhotographBase(w, h);
   std::vector<std::string> paths;
@@ -113,6 +124,7 @@ std::vector<std::string> WriteMarkedJpegs(const std::string& folder, int count, 
   buffer.open(QIODevice::WriteOnly);
   Marked(base, count + 2).convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
   paths.push_back(WriteFile(folder, count + 2, "bmp", bmp));
+  paths.push_back(WriteFile(folder, count + 3, "jpg", AdobeRgbJpegOf(Marked(base, count + 3))));
   return paths;
 }
 
@@ -367,7 +379,8 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
   // The first frames of the other kinds, each cold (changed on disk since
   // it was decoded ahead), taken round by round after a rest on the
   // photograph before it.
-  const int total = count + 3;
+  constexpr int kKinds = 4;
+  const int total = count + kKinds;
   const auto stepTo = [&](int target) {
     for (int index = main.File1.ListIndex(); index != target;) {
       const bool down = index < target;
@@ -377,10 +390,10 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       if (WaitForShown(screen, index, total, pressed) < 0) throw std::runtime_error("a step never showed");
     }
   };
-  std::vector<double> kinds[3];
+  std::vector<double> kinds[kKinds];
   RunWithEvents([&] {
     for (int i = 0; i < options.rounds; ++i)
-      for (int kind = 0; kind < 3; ++kind) {
+      for (int kind = 0; kind < kKinds; ++kind) {
         const int index = count + kind;
         stepTo(index - 1);
         std::this_thread::sleep_for(rest);
@@ -413,6 +426,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
           {"first-frame-portrait" + size, Median(kinds[0]), "ms", Median(cold)},
           {"first-pass-progressive" + size, Median(kinds[1]), "ms", Median(cold)},
           {"first-frame-bmp" + size, Median(kinds[2]), "ms", Median(cold)},
+          {"first-frame-adobe-rgb" + size, Median(kinds[3]), "ms", Median(cold)},
           {"rss-after-steps" + size, after, "MiB", before + onePicture}};
 }
 

@@ -245,4 +245,17 @@ QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
   return jpeg.left(2) + ExifSegment(orientation) + jpeg.mid(2);
 }
 
+QByteArray WithColourProfile(const QByteArray& jpeg, const QByteArray& icc) {
+  constexpr qsizetype kChunk = 65519;
+  const int count = int((icc.size() + kChunk - 1) / kChunk);
+  QByteArray markers;
+  for (int i = 0; i < count; ++i) {
+    const QByteArray part = icc.mid(i * kChunk, kChunk);
+    const int length = 2 + 14 + int(part.size());
+    markers.append(char(0xff)).append(char(0xe2)).append(char(length >> 8)).append(char(length & 0xff));
+    markers.append(QByteArray("ICC_PROFILE\0", 12)).append(char(i + 1)).append(char(count)).append(part);
+  }
+  return jpeg.left(2) + markers + jpeg.mid(2);
+}
+
 }  // namespace pictavo::pictures

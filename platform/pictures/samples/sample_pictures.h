@@ -23,4 +23,8 @@ std::string PictureSizeText(const std::string& path);
 // orientation tag, as a camera held on its side writes it (6).
 QByteArray WithOrientation(const QByteArray& jpeg, int orientation);
 
+// `jpeg` with the ICC profile `icc` in APP2 markers right after its start,
+// split as writers split it (at most 65519 bytes a marker, numbered from 1).
+QByteArray WithColourProfile(const QByteArray& jpeg, const QByteArray& icc);
+
 }  // namespace pictavo::pictures

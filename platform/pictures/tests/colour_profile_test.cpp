@@ -238,7 +238,7 @@ struct TaggedJpeg {
 };
 TaggedJpeg JpegWrittenIn(const QImage& srgb, const QByteArray& icc, int flags = 0) {
   const QByteArray plain = JpegOf(WrittenIn(srgb, QColorSpace::fromIccProfile(icc)), TJSAMP_444, 100, flags);
-  return {WithIccMarkers(plain, icc), ImageOf(LoadBytes(plain))};
+  return {WithColourProfile(plain, icc), ImageOf(LoadBytes(plain))};
 }
 
 TEST(ColourConversion, AJpegWithAProfileIsConvertedAsItsRowsComeWhateverItsKind) {
@@ -283,7 +283,7 @@ QByteArray ProfileOf(const QByteArray& jpeg) {
 TEST(ColourConversion, AJpegsProfileIsJoinedFromItsChunksOnlyWhenWhole) {
   const QByteArray jpeg = JpegOf(PhotoColours(), TJSAMP_444, 90);
   const QByteArray big = WithTableCurves(QColorSpace(QColorSpace::AdobeRgb), 40000, Gamma22);
-  EXPECT_EQ(ProfileOf(WithIccMarkers(jpeg, big)), big);
+  EXPECT_EQ(ProfileOf(WithColourProfile(jpeg, big)), big);
   EXPECT_EQ(ProfileOf(WithChunks(jpeg, {{2, 2, "DEF"}, {1, 2, "ABC"}})), "ABCDEF") << "in their numbers' order";
   const struct { const char* name; std::vector<std::tuple<int, int, QByteArray>> chunks; } broken[] = {
       {"none", {}},

@@ -89,21 +89,6 @@ inline QByteArray WithTableCurves(const QColorSpace& space, int entries, double 
   return icc;
 }
 
-// `jpeg` with `icc` in APP2 markers right after its start, split as
-// writers split it (at most 65519 bytes a marker, numbered from 1).
-inline QByteArray WithIccMarkers(const QByteArray& jpeg, const QByteArray& icc) {
-  constexpr qsizetype kChunk = 65519;
-  const int count = int((icc.size() + kChunk - 1) / kChunk);
-  QByteArray markers;
-  for (int i = 0; i < count; ++i) {
-    const QByteArray part = icc.mid(i * kChunk, kChunk);
-    const int length = 2 + 14 + int(part.size());
-    markers.append(char(0xff)).append(char(0xe2)).append(char(length >> 8)).append(char(length & 0xff));
-    markers.append(QByteArray("ICC_PROFILE\0", 12)).append(char(i + 1)).append(char(count)).append(part);
-  }
-  return jpeg.left(2) + markers + jpeg.mid(2);
-}
-
 // An icon of one PNG entry: `image` as Qt's PNG writer writes it, with an
 // iCCP chunk when the image carries a colour space.
 inline QByteArray IconOfPng(const QImage& image) {
