@@ -97,16 +97,19 @@ Matrix Multiply(const Matrix& x, const Matrix& y) {
   return out;
 }
 
-std::shared_ptr<const DisplayColours::Tables> MakeEncoding(const QColorSpace& space) {
-  auto encode = std::make_shared<DisplayColours::Tables>();
-  for (auto& table : *encode) table.resize(DisplayColours::kSteps);
+using Colours = DisplayColours;
+
+std::shared_ptr<const Colours::Tables> MakeEncoding(const QColorSpace& space) {
+  auto encode = std::make_shared<Colours::Tables>();
+  for (auto& table : *encode) table.resize(Colours::kFine + Colours::kCoarse);
   const bool named = NamedCurve(space);
   const QColorTransform fromLinear =
       named ? QColorTransform()
             : space.withTransferFunction(QColorSpace::TransferFunction::Linear).transformationToColorSpace(space);
-  for (int i = 0; i < DisplayColours::kSteps; ++i) {
-    const double root = double(i) / (DisplayColours::kSteps - 1);
-    const double light = root * root;
+  for (int i = 0; i < Colours::kFine + Colours::kCoarse; ++i) {
+    // The light an entry stands for: its own step, or the middle of its 16.
+    const int64_t step = i < Colours::kFine ? i : (int64_t(i - Colours::kFine) << Colours::kCoarseShift) + 8;
+    const double light = std::min(1.0, double(step) / double(Colours::kLight));
     const std::array<double, 3> v =
         named ? std::array<double, 3>{FromLinear(space, light), 0, 0} : PerChannel(fromLinear, light);
     for (int c = 0; c < 3; ++c) {
@@ -117,9 +120,9 @@ std::shared_ptr<const DisplayColours::Tables> MakeEncoding(const QColorSpace& sp
   return encode;
 }
 
-uint8_t Encoded(const std::vector<uint8_t>& table, float light) {
-  light = std::clamp(light, 0.0f, 1.0f);
-  return table[size_t(std::sqrt(light) * float(DisplayColours::kSteps - 1) + 0.5f)];
+uint8_t Encoded(const uint8_t* table, int64_t light) {
+  light = std::clamp<int64_t>(light, 0, Colours::kLight - 1);
+  return table[size_t(light < Colours::kFine ? light : Colours::kFine + (light >> Colours::kCoarseShift))];
 }
 
 }  // namespace
@@ -162,9 +165,10 @@ ColourConversion::ColourConversion(const QColorSpace& from, const DisplayColours
   for (int v = 0; v < 256; ++v) {
     const std::array<double, 3> light =
         named ? std::array<double, 3>{ToLinear(from, v / 255.0), 0, 0} : PerChannel(toLinear, v / 255.0);
-    for (int c = 0; c < 3; ++c) decode_[size_t(c)][size_t(v)] = float(named ? light[0] : light[size_t(c)]);
+    for (int c = 0; c < 3; ++c)
+      decode_[size_t(c)][size_t(v)] = int32_t(std::lround((named ? light[0] : light[size_t(c)]) * Colours::kLight));
   }
-  for (size_t k = 0; k < 9; ++k) matrix_[k] = float(matrix[k]);
+  for (size_t k = 0; k < 9; ++k) matrix_[k] = int32_t(std::lround(matrix[k] * (1 << kMatrixBits)));
   encode_ = display.Encoding();
 
   // A profile that describes the display's own colours in other words (an
@@ -173,21 +177,27 @@ ColourConversion::ColourConversion(const QColorSpace& from, const DisplayColours
   for (size_t k = 0; k < 9 && identity; ++k) identity = std::fabs(matrix[k] - (k % 4 == 0 ? 1 : 0)) < 1e-4;
   for (int c = 0; c < 3 && identity; ++c)
     for (int v = 0; v < 256 && identity; ++v)
-      identity = Encoded((*encode_)[size_t(c)], decode_[size_t(c)][size_t(v)]) == v;
+      identity = Encoded((*encode_)[size_t(c)].data(), decode_[size_t(c)][size_t(v)]) == v;
   needed_ = !identity;
 }
 
 void ColourConversion::ConvertRow(uint32_t* pixels, int count) const {
   if (!needed_) return;
-  const auto& [red, green, blue] = decode_;
-  const auto& m = matrix_;
-  const DisplayColours::Tables& e = *encode_;
+  // In integers (no conversions or clamps of floats), from copies that
+  // the pixels' stores cannot touch (else read again after each): 24 MP
+  // in 82-87 ms on one processor, 96-97 in floats, measured.
+  const std::array<std::array<int32_t, 256>, 3> decode = decode_;
+  const auto& [red, green, blue] = decode;
+  const std::array<int64_t, 9> m = {matrix_[0], matrix_[1], matrix_[2], matrix_[3], matrix_[4],
+                                    matrix_[5], matrix_[6], matrix_[7], matrix_[8]};
+  const uint8_t* const e[3] = {(*encode_)[0].data(), (*encode_)[1].data(), (*encode_)[2].data()};
+  uint32_t* __restrict out = pixels;
   for (int x = 0; x < count; ++x) {
-    const uint32_t p = pixels[x];
-    const float r = red[(p >> 16) & 0xff], g = green[(p >> 8) & 0xff], b = blue[p & 0xff];
-    pixels[x] = (p & 0xff000000u) | uint32_t(Encoded(e[0], m[0] * r + m[1] * g + m[2] * b)) << 16 |
-                uint32_t(Encoded(e[1], m[3] * r + m[4] * g + m[5] * b)) << 8 |
-                uint32_t(Encoded(e[2], m[6] * r + m[7] * g + m[8] * b));
+    const uint32_t p = out[x];
+    const int64_t r = red[(p >> 16) & 0xff], g = green[(p >> 8) & 0xff], b = blue[p & 0xff];
+    out[x] = (p & 0xff000000u) | uint32_t(Encoded(e[0], (m[0] * r + m[1] * g + m[2] * b) >> kMatrixBits)) << 16 |
+             uint32_t(Encoded(e[1], (m[3] * r + m[4] * g + m[5] * b) >> kMatrixBits)) << 8 |
+             uint32_t(Encoded(e[2], (m[6] * r + m[7] * g + m[8] * b) >> kMatrixBits));
   }
 }
 

@@ -3,12 +3,12 @@
 // the display's colours, converted as its rows come; a picture without one
 // is taken as sRGB and left as it is, at no cost.
 //
-// The conversion works on 8-bit pixels through three tables: each channel's
-// value to linear light (the picture's curves), a 3 x 3 matrix from the
-// picture's primaries to the display's, and linear light back to the
-// display's values (indexed by the square root of the light, so that the
-// dark end, where curves are steep, is as finely resolved as the bright).
-// Qt reads the profiles (QColorSpace) and derives the tables once.
+// The conversion works on 8-bit pixels through three tables, in fixed
+// point: each channel's value to linear light (the picture's curves), a
+// 3 x 3 matrix from the picture's primaries to the display's, and linear
+// light back to the display's values (finer at the dark end, where curves
+// are steep). Qt reads the profiles (QColorSpace); the tables are derived
+// once a picture, the display's once.
 #include <QByteArray>
 #include <QColorSpace>
 #include <QImage>
@@ -33,16 +33,19 @@ class DisplayColours {
   const QColorSpace& Space() const { return space_; }
   bool IsSrgb() const { return srgb_; }
 
-  // Linear light, indexed by its square root times kSteps - 1, to the
-  // display's 8-bit value, one table a channel.
-  static constexpr int kSteps = 16384;
+  // Linear light in fixed point (kLight is 1) to the display's 8-bit value,
+  // one table a channel: kFine entries for the light below kFine, one a
+  // step, then kCoarse entries of 16 steps each.
+  static constexpr int kLightBits = 20;
+  static constexpr int64_t kLight = int64_t(1) << kLightBits;
+  static constexpr int kFine = 1 << 12, kCoarseShift = 4, kCoarse = 1 << (kLightBits - kCoarseShift);
   using Tables = std::array<std::vector<uint8_t>, 3>;
   const std::shared_ptr<const Tables>& Encoding() const { return encode_; }
 
  private:
   QColorSpace space_;
   bool srgb_ = true;
-  std::shared_ptr<const Tables> encode_;  // shared by copies: it is 48 KiB
+  std::shared_ptr<const Tables> encode_;  // shared by copies: it is 204 KiB
 };
 
 // The sRGB display, made once.
@@ -76,8 +79,9 @@ class ColourConversion {
 
  private:
   bool needed_ = false;
-  std::array<std::array<float, 256>, 3> decode_{};  // 8-bit value to linear light
-  std::array<float, 9> matrix_{};                   // rows: the display's red, green, blue
+  std::array<std::array<int32_t, 256>, 3> decode_{};  // 8-bit value to linear light (kLight is 1)
+  std::array<int32_t, 9> matrix_{};  // rows: the display's red, green, blue; 1 is 1 << kMatrixBits
+  static constexpr int kMatrixBits = 14;
   std::shared_ptr<const DisplayColours::Tables> encode_;
   QColorSpace display_;
 };
