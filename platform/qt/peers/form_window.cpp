@@ -240,7 +240,9 @@ void FormWindow::ApplyVisibility() {
     }
     if (!isVisible()) {
       MakePeers();
-      DrawBeforeMapping(*this);
+      // Not the full-screen viewer: a snapshot of all its pixels would cost
+      // the first frame of the picture it shows, which paints as it decodes.
+      if (!FramelessOverTheScreen()) DrawBeforeMapping(*this);
       show();
       if (form_->Rt().ActiveForm() == form_)
         Activated();
