@@ -157,6 +157,7 @@ struct DecodeQueue::State {
     JpegOutput output;
     output.pixelRatio = job->pixelRatio;
     output.onShow = true;
+    output.band = job->band;
     output.rows = [&](const JpegRows& rows) {
       if ((!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
         bandOut = true;

@@ -27,6 +27,9 @@ struct JpegOutput {
   double pixelRatio = 1.0;
   std::function<bool(const JpegRows&)> rows;
   bool onShow = false;
+  // The part the screen shows: its colours are converted first, the rest's
+  // once the rows below it are out (an upright picture with a profile).
+  QRect band;
 };
 QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output = {});
 // What a JPEG's header says, checked as DecodeJpeg checks it (481, and 7

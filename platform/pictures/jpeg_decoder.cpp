@@ -119,15 +119,58 @@ QRect WrittenPart(int orientation, int storedRows, int width, int height) {
   return QRect(a, b).normalized();
 }
 
+// The display's colours for the rows of one pass, the part on screen
+// first: the rows above it and the sides of its own rows wait until the
+// rows below it are out, so that its first frame pays for the screen's
+// pixels only (24 MP: the rows down to a 1080-row band's end are 15 MP,
+// its screen's part 2). Rows stored as they stand (upright) only.
+class ScreenColoursFirst {
+ public:
+  // `bits` and `stride` are the image's, taken before it was shared (its
+  // bits() then would copy it).
+  ScreenColoursFirst(const ColourConversion& colours, QRect screen, QSize size, uchar* bits, qsizetype stride)
+      : colours_(colours), screen_(colours.Needed() ? screen & QRect(QPoint(), size) : QRect()),
+        width_(size.width()), bits_(bits), stride_(stride), waiting_(!screen_.isEmpty()) {}
+
+  // Stored row `y`, just decoded.
+  void Row(uint8_t* row, int y) const {
+    auto* pixels = reinterpret_cast<uint32_t*>(row);
+    if (!waiting_ || y > screen_.bottom()) return colours_.ConvertRow(pixels, width_);
+    if (y >= screen_.top()) colours_.ConvertRow(pixels + screen_.left(), screen_.width());
+  }
+  // The rows above `rows` are out: once they pass the screen's, the rest of them.
+  void Out(int rows) {
+    if (!waiting_ || rows <= screen_.bottom()) return;
+    waiting_ = false;
+    const int right = screen_.right() + 1;
+    for (int y = 0; y <= screen_.bottom(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(bits_ + stride_ * y);
+      if (y < screen_.top()) {
+        colours_.ConvertRow(row, width_);
+      } else {
+        colours_.ConvertRow(row, screen_.left());
+        colours_.ConvertRow(row + right, width_ - right);
+      }
+    }
+  }
+
+ private:
+  const ColourConversion& colours_;
+  const QRect screen_;
+  const int width_;
+  uchar* const bits_;
+  const qsizetype stride_;
+  bool waiting_;
+};
+
 // Where decoded rows are finished before anyone may see them: colours
 // converted (to RGB, then to the display's), rows placed upright. Called
 // once for each batch of rows.
-void FinishRows(const JpegHeader& header, const ColourConversion& colours, JSAMPROW* rows, int count, int y,
+void FinishRows(const JpegHeader& header, const ScreenColoursFirst& colours, JSAMPROW* rows, int count, int y,
                 uchar* bits, qsizetype stride) {
   if (header.cmyk)
     for (int i = 0; i < count; ++i) CmykToRgbInPlace(rows[i], header.width, header.adobe);
-  if (colours.Needed())
-    for (int i = 0; i < count; ++i) colours.ConvertRow(reinterpret_cast<uint32_t*>(rows[i]), header.width);
+  for (int i = 0; i < count; ++i) colours.Row(rows[i], y + i);
   if (header.orientation != 1)
     PlaceStrip(rows, count, y, header.orientation, header.width, header.height, bits, stride);
 }
@@ -146,6 +189,7 @@ bool ReadPass(JpegSession& session, const JpegHeader& header, const ColourConver
   const ScopedTake strip(context, uint64_t(width) * 4 * stripRows, "JPEG strip");
   std::vector<uint8_t> buffer(size_t(width) * 4 * size_t(stripRows));
   JSAMPROW rows[kBatch];
+  ScreenColoursFirst screenFirst(colours, header.orientation == 1 ? output.band : QRect(), image.size(), bits, stride);
   for (int y = 0; y < height;) {
     const int count = std::min(kBatch, height - y);
     for (int i = 0; i < count; ++i)
@@ -156,10 +200,11 @@ bool ReadPass(JpegSession& session, const JpegHeader& header, const ColourConver
       if (got == 0) RefuseBroken("JPEG rows missing");
       done += int(got);
     }
-    FinishRows(header, colours, rows, count, y, bits, stride);
+    FinishRows(header, screenFirst, rows, count, y, bits, stride);
     y += count;
     if (output.rows && !output.rows({image, WrittenPart(header.orientation, y, width, height), coarse}))
       return false;
+    screenFirst.Out(y);
   }
   return true;
 }

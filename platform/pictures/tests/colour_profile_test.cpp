@@ -315,10 +315,11 @@ TEST(ColourConversion, ThePictureOnShowIsInTheDisplaysColoursFromItsBandOn) {
   while (PaintableOf(shown).image.isNull() && !deadline.hasExpired()) QThread::yieldCurrentThread();
   const PendingPixels::Paintable band = PaintableOf(shown);
   ASSERT_FALSE(band.image.isNull());
-  // The first pixels out are converted: the band, or the whole where it
-  // came before the first look.
-  // Pixel for pixel (a view of the rows carries no colour space of its own).
-  EXPECT_EQ(LargestDifference(band.image, expected.copy(QRect(band.at, band.image.size()))), 0)
+  // The part on screen of the first pixels out (the band, or the whole
+  // where it came before the first look) is converted, pixel for pixel.
+  QRect screen(QPoint(), QSize(100, 80));
+  screen.moveCenter(expected.rect().center());
+  EXPECT_EQ(LargestDifference(band.image.copy(screen.translated(-band.at)), expected.copy(screen)), 0)
       << "the band came unconverted";
   PaintedOnScreen(shown);
   EXPECT_EQ(ImageOf(shown), expected);
