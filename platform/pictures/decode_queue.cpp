@@ -150,8 +150,8 @@ struct DecodeQueue::State {
   }
 
   // The picture on show: one pass from the top, the band published as soon
-  // as its rows are there. A newer picture waiting, the decode stops once
-  // its band is on the screen, the rest left for the worker ahead.
+  // as its rows are there. Once the band is on the screen, the rest follows;
+  // a newer picture waiting, it is left for the worker ahead instead.
   void DecodeShown(Lock& lock, const std::shared_ptr<Job>& job) {
     bool coarseOut = false, bandOut = false;
     JpegOutput output;
@@ -167,15 +167,16 @@ struct DecodeQueue::State {
         if (const auto pixels = job->pixels.lock()) pixels->PublishRegion(std::move(band), rows.written.topLeft());
         Lock held(mutex);
         job->stage = Stage::Whole;
-        job->onScreen = false;
+        if (!job->bandAt) job->onScreen = false;  // a band out again was painted before
         job->bandAt = Clock::now();
         changed.notify_all();
       }
       if (!bandOut) return true;
+      // The rest waits for the band's paint: decoded beside it, it took the
+      // processor from the windows' thread and the display server.
       Lock held(mutex);
-      if (Newest(*job) && !stopping) return true;
       changed.wait_until(held, *job->bandAt + paintWait, [&] { return job->onScreen || stopping; });
-      return false;
+      return Newest(*job) && !stopping;
     };
     Decode(lock, job, std::move(output));
   }

@@ -41,10 +41,6 @@ bool IsOpaque(const QImage& image) {
   return true;
 }
 
-bool WritableAgain(const QImage& buffer, QSize size) {
-  return buffer.size() == size && buffer.format() == QImage::Format_RGB32 && buffer.isDetached();
-}
-
 namespace {
 void LetGo(void* held) { delete static_cast<QImage*>(held); }
 }  // namespace

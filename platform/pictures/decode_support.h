@@ -56,10 +56,6 @@ inline uint64_t ImageBytes(int64_t width, int64_t height) { return uint64_t(widt
 // allocation fails anyway.
 QImage NewImage(int width, int height, QImage::Format format, DecodeContext& context);
 
-// True when `buffer` is an RGB32 image of `size` that nobody else holds:
-// a decode may write it again (its pages are there already).
-bool WritableAgain(const QImage& buffer, QSize size);
-
 // `part` of `image` without a copy: the view holds the image until it goes.
 // Over writable pixels, so that giving the view a device pixel ratio copies
 // nothing; nobody may write through it.

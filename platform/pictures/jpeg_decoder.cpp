@@ -45,20 +45,24 @@ QPoint Upright(int orientation, int x, int y, int width, int height) {
 }
 
 // Copies `count` decoded rows, the first being stored row `y`, to where the
-// orientation puts them. Turned pictures go column by column, so that the
+// orientation puts them: a step along a stored row, or across rows, is a
+// fixed step in the image. Turned pictures go column by column, so that the
 // strip's pixels of one column land side by side in one row of the image.
 void PlaceStrip(const JSAMPROW* rows, int count, int y, int orientation, int width, int height, uchar* bits,
                 qsizetype stride) {
-  auto put = [&](int x, int i) {
-    const QPoint at = Upright(orientation, x, y + i, width, height);
-    reinterpret_cast<QRgb*>(bits + stride * at.y())[at.x()] = reinterpret_cast<const QRgb*>(rows[i])[x];
+  const auto offset = [&](int x, int row) {
+    const QPoint at = Upright(orientation, x, row, width, height);
+    return at.y() * (stride / 4) + at.x();
   };
+  const qsizetype first = offset(0, y), along = offset(1, y) - first, across = offset(0, y + 1) - first;
+  QRgb* const out = reinterpret_cast<QRgb*>(bits) + first;
+  const auto in = [rows](int i) { return reinterpret_cast<const QRgb*>(rows[i]); };
   if (orientation >= 5) {
     for (int x = 0; x < width; ++x)
-      for (int i = 0; i < count; ++i) put(x, i);
+      for (int i = 0; i < count; ++i) out[x * along + i * across] = in(i)[x];
   } else {
     for (int i = 0; i < count; ++i)
-      for (int x = 0; x < width; ++x) put(x, i);
+      for (int x = 0; x < width; ++x) out[x * along + i * across] = in(i)[x];
   }
 }
 

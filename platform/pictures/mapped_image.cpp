@@ -27,8 +27,6 @@ void Unmap(void* info) {
 // Pages faulted in a call: small enough that a stop waits at most a millisecond.
 constexpr size_t kFaultChunk = size_t(2) << 20;
 
-}  // namespace
-
 void FaultInPages(const uchar* from, size_t length, const std::atomic<bool>& stop) {
   const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
   const uintptr_t begin = reinterpret_cast<uintptr_t>(from) & ~(page - 1);
@@ -37,6 +35,8 @@ void FaultInPages(const uchar* from, size_t length, const std::atomic<bool>& sto
     if (::madvise(reinterpret_cast<void*>(at), std::min<size_t>(kFaultChunk, end - at), MADV_POPULATE_WRITE) != 0)
       return;
 }
+
+}  // namespace
 
 PagesFaultedAhead::PagesFaultedAhead(const QImage& image) {
   if (image.isNull()) return;

@@ -12,15 +12,11 @@ namespace pictavo::pictures {
 // A null image when the memory cannot be had.
 QImage NewMappedImage(int width, int height, QImage::Format format);
 
-// Faults in the pages of `length` bytes from `from` (part of a fresh image)
-// without writing a byte, until done or `stop`. Older kernels than 5.14
-// refuse it; their decodes fault alone.
-void FaultInPages(const uchar* from, size_t length, const std::atomic<bool>& stop);
-
 // Faults in the pages of a fresh image from its top, on a thread of its
 // own, while the decode writes it on another: a photograph's first touch
 // costs about as much as half its decode (96 MB took 45 ms, measured), and
-// a processor beside the decode does it sooner.
+// a processor beside the decode does it sooner, without writing a byte.
+// Older kernels than 5.14 refuse it; their decodes fault alone.
 // Stops and is waited for when it goes; keep the image alive until then.
 class PagesFaultedAhead {
  public:

@@ -27,11 +27,6 @@ const QImage& PendingPixels::Whole() const {
   return whole_;  // never changes once complete
 }
 
-bool PendingPixels::Settled() const {
-  std::lock_guard lock(mutex_);
-  return complete_ || !failure_.empty();
-}
-
 void PendingPixels::Prioritise() const {
   if (prioritise_) prioritise_();
 }

@@ -48,8 +48,6 @@ class PendingPixels {
   Paintable Current() const;
   // The whole picture; waits for it. Raises 481 when the data broke.
   const QImage& Whole() const;
-  // True once there is nothing more to come (whole, or broken).
-  bool Settled() const;
   void Prioritise() const;
   // What was painted of the part is on the screen now: work held back so
   // that the screen could show it may go.

@@ -52,7 +52,7 @@ void SavePictureFile(const Picture& picture, const std::string& path);
 
 // The pixels to paint: Format_RGB32 when opaque, ARGB32_Premultiplied when
 // transparent; a null image for an empty picture. A metafile is rendered at
-// load, at most 4096 pixels on its longer side (the picture keeps its size).
+// most 4096 pixels on its longer side (the picture keeps its size).
 // The image's device pixel ratio is the one it was loaded with. Waits for
 // pixels still being decoded; null when their data broke.
 const QImage& ImageOf(const Picture& picture);
@@ -73,7 +73,7 @@ void PaintedOnScreen(const Picture& picture);
 // the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  // queue: where JPEG pixels are decoded after the load; none: at the load.
+  // queue: where JPEG and metafile pixels are made after the load; none: at the load.
   explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, DecodeQueue* queue = nullptr)
       : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), queue_(queue) {}
   Picture Load(const std::string& path) override;

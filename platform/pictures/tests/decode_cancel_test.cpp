@@ -107,7 +107,7 @@ TEST_F(HeavyFiles, EndingTheQueueAbandonsTheWholeDecodeRunning) {
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
   std::printf("queue ended %.1f ms into a whole decode\n", ms);
   EXPECT_LT(ms, 250);
-  EXPECT_TRUE(pending->Settled());
+  EXPECT_TRUE(pending->Current().complete) << "its pixels still to come";
 }
 
 TEST(SharedDecodeAccount, DecodesAheadShareOneAccountAndGiveItBack) {

@@ -151,8 +151,12 @@ TEST(DecodeQueue, UnderAKeyHeldTheBandStartedIsPaintedThenTheNewestGoes) {
     for (size_t i = 0; i + 1 < pressed.size(); ++i)
       EXPECT_TRUE(PaintableOf(pressed[i]).image.isNull()) << "a picture pressed past started";
     PaintedOnScreen(newest);
-    for (size_t i = 0; i < paths.size(); ++i)
-      EXPECT_EQ(ImageOf(i == 0 ? first : pressed[i - 1]), ImageOf(LoadPictureFile(paths[i]))) << i;
+    // The rest follows on the worker ahead, nobody's paint awaited.
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const Picture& picture = i == 0 ? first : pressed[i - 1];
+      ASSERT_TRUE(Eventually([&] { return PaintableOf(picture).complete; })) << i;
+      EXPECT_EQ(ImageOf(picture), ImageOf(LoadPictureFile(paths[i]))) << i;
+    }
   }
 }
 
