@@ -5,7 +5,8 @@ Tab walks the file selection: each control that has the keyboard looks
 different from itself without it (a focus frame), and looks as before once
 the focus has moved on. A name the file list cuts short shows whole in a
 tool tip. Esc closes the help window. Enter on "/" in the folder list opens
-it, as a double-click does.
+it, as a double-click does. A slideshow tick under the about box leaves the
+box in front with the keyboard: Space on its O K closes it.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
@@ -16,7 +17,7 @@ sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from one_program_run import run_tests  # noqa: E402
 from bitmaps import solid, write_bmp  # noqa: E402
-from run_gui_tests import FILE_LIST, FOLDER_LIST, ROW_PIXELS, ProgramRun, listed_rows, settled_main_window  # noqa: E402
+from run_gui_tests import BACKGROUND, CLIENT_WIDTH, FILE_LIST, FOLDER_LIST, near, ROW_PIXELS, ProgramRun, listed_rows, settled_main_window  # noqa: E402
 from xvfb_session import Failure, wait_for  # noqa: E402
 
 # The file selection's controls in their tab order after the file list, each
@@ -31,6 +32,7 @@ TAB_ORDER = [
 ]
 
 
+BROKEN_NAME = "1b_broken.bmp"  # the third row, between the red and the green pictures
 LONG_NAME = "0_a_picture_whose_name_is_far_too_long_for_the_file_list.bmp"  # the first row
 FILE_LIST_WIDTH = 181
 TOOL_TIP = (255, 255, 220)  # the style's tool-tip colour
@@ -40,6 +42,23 @@ class KeyboardRun(ProgramRun):
     def prepare(self):
         super().prepare()
         write_bmp(os.path.join(self.pictures, LONG_NAME), 8, 8, solid((0, 255, 255)))
+        with open(os.path.join(self.pictures, BROKEN_NAME), "w") as broken:
+            broken.write("not a picture")
+        # Three seconds a picture: time to open the about box before the tick.
+        with open(self.settings) as settings:
+            text = settings.read()
+        with open(self.settings, "w") as settings:
+            settings.write(text.replace("Timer=1\n", "Timer=3\n"))
+
+    def message_box(self):
+        boxes = [w for w in self.session.windows("Pictavo") if w[3] != CLIENT_WIDTH]
+        return boxes[0] if boxes else None
+
+    def close_message(self):
+        box = wait_for("the message", self.message_box)
+        wait_for("the message to have the keyboard", lambda: self.session.xdotool("getwindowfocus", "-f") == box[0])
+        self.session.xdotool("key", "Return")
+        wait_for("the message to close", lambda: self.message_box() is None, timeout=5)
 
 
 def crop(shot, origin, box):
@@ -123,10 +142,46 @@ def test_enter_on_the_root_folder_opens_it(run, out):
     wait_for("the file list of /", lambda: listed_rows(run) == [False] * 5, timeout=5)
 
 
+def about_box(run):
+    found = run.session.windows("Pictavo バージョン情報")
+    return found[0] if found else None
+
+
+def test_a_tick_under_the_about_box_leaves_it_the_keyboard(run, out):
+    left, top = run.client_origin()
+    # The broken file selected, Start: the show runs with the file selection on the screen.
+    run.session.xdotool("mousemove", left + FILE_LIST[0] + 40, top + FILE_LIST[1] + 2 + ROW_PIXELS // 2 + 2 * ROW_PIXELS,
+                        "click", "1")
+    run.close_message()
+    run.session.xdotool("mousemove", left + 164 + 40, top + 224 + 16, "click", "1")
+    run.close_message()
+    # With no window manager the closed message leaves the X focus nowhere.
+    run.session.xdotool("windowfocus", "--sync", settled_main_window(run)[0])
+    run.key("alt+h")
+    run.key("a")
+    box = wait_for("the about box", lambda: about_box(run))
+    # The next tick presents the green picture in the viewer, behind the box.
+    wait_for("the viewer under the box", lambda: near(run.session.screen().pixel(5, 5), BACKGROUND), timeout=8)
+    _, x, y, width, height = box
+
+    def box_in_front():
+        shot = run.session.screen()
+        return shot.valid() and not near(shot.pixel(x + width // 2, y + height // 4), BACKGROUND)
+    wait_for("the about box in front of the viewer", box_in_front, timeout=5)
+    run.session.save_screenshot(os.path.join(out, "gui-keyboard-tick-under-about-box.png"))
+    wait_for("the about box to have the keyboard", lambda: run.session.xdotool("getwindowfocus", "-f") == box[0])
+    run.session.xdotool("key", "space")
+    wait_for("the about box to close", lambda: about_box(run) is None, timeout=5)
+    # The viewer's keys reach the parked file list again: Esc goes back.
+    run.key("Escape")
+    wait_for("the main window back", run.main_window, timeout=5)
+
+
 TESTS = [
     test_the_control_with_the_keyboard_shows_it,
     test_a_name_cut_short_shows_whole_in_a_tool_tip,
     test_esc_closes_the_help_window,
+    test_a_tick_under_the_about_box_leaves_it_the_keyboard,
     test_enter_on_the_root_folder_opens_it,
 ]
 
