@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace pictavo::pictures {
 namespace {
@@ -127,9 +128,21 @@ uint8_t Encoded(const uint8_t* table, int64_t light) {
 
 }  // namespace
 
+struct DisplayColours::Encoder {
+  explicit Encoder(QColorSpace space) : space(std::move(space)) {}
+  const QColorSpace space;
+  std::once_flag made;
+  std::shared_ptr<const Tables> tables;
+};
+
 DisplayColours::DisplayColours() : space_(Srgb()) {
-  static const std::shared_ptr<const Tables> kSrgbEncoding = MakeEncoding(Srgb());
-  encode_ = kSrgbEncoding;
+  static const std::shared_ptr<Encoder> kSrgb = std::make_shared<Encoder>(Srgb());
+  encoder_ = kSrgb;
+}
+
+std::shared_ptr<const DisplayColours::Tables> DisplayColours::Encoding() const {
+  std::call_once(encoder_->made, [this] { encoder_->tables = MakeEncoding(encoder_->space); });
+  return encoder_->tables;
 }
 
 DisplayColours::DisplayColours(const QByteArray& icc) : DisplayColours() {
@@ -139,7 +152,7 @@ DisplayColours::DisplayColours(const QByteArray& icc) : DisplayColours() {
   if (!space.isValid() || space == Srgb() || !Colorants(space, unused)) return;
   space_ = space;
   srgb_ = false;
-  encode_ = MakeEncoding(space);
+  encoder_ = std::make_shared<Encoder>(space);
 }
 
 const DisplayColours& SrgbDisplay() {

@@ -40,12 +40,16 @@ class DisplayColours {
   static constexpr int64_t kLight = int64_t(1) << kLightBits;
   static constexpr int kFine = 1 << 12, kCoarseShift = 4, kCoarse = 1 << (kLightBits - kCoarseShift);
   using Tables = std::array<std::vector<uint8_t>, 3>;
-  const std::shared_ptr<const Tables>& Encoding() const { return encode_; }
+  // Made when a picture first needs them, on the thread decoding it (2 ms
+  // for sRGB, 9 for a display's curves as tables: not the start's to pay);
+  // shared by copies (204 KiB).
+  std::shared_ptr<const Tables> Encoding() const;
 
  private:
+  struct Encoder;
   QColorSpace space_;
   bool srgb_ = true;
-  std::shared_ptr<const Tables> encode_;  // shared by copies: it is 204 KiB
+  std::shared_ptr<Encoder> encoder_;
 };
 
 // The sRGB display, made once.
