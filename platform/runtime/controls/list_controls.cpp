@@ -196,6 +196,11 @@ void DriveListBox::Refresh() {
   Changed(Aspect::Entries);
 }
 
+void DriveListBox::HandleKey(int keyCode, int shift) {
+  Refresh();
+  ListControl::HandleKey(keyCode, shift);
+}
+
 void DriveListBox::SetDrive(const std::string& text) {
   FileSystem& files = Rt().Files();
   std::optional<Volume> volume = files.VolumeByDesignation(text);

@@ -46,6 +46,8 @@ class DriveListBox : public ListControl {
   const Volume& VolumeAt(int index) const { return volumes_.at(index); }
   void Refresh();
   std::string EntryText(int index) const override { return List(index); }
+  // The keys step through the volumes mounted now, as an opened list offers them.
+  void HandleKey(int keyCode, int shift) override;
 
   std::optional<Value> Property(std::string_view name, std::optional<int> index) const override;
   Event<> Change;
