@@ -361,6 +361,7 @@ void DecodeQueue::DropReads() {
 }
 
 void DecodeQueue::Free(Picture picture) {
+  if (!picture.Data()) return;
   std::lock_guard lock(state_->mutex);
   if (state_->stopping) return;
   state_->frees.push_back({std::move(picture), {}});

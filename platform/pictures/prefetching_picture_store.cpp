@@ -39,6 +39,13 @@ Picture PrefetchingPictureStore::Load(const std::string& path) {
 }
 
 Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
+  // Given back once the new picture is queued: its band goes before any free.
+  Picture stale;
+  struct FreedAfter {
+    DecodeQueue& decodes;
+    Picture& picture;
+    ~FreedAfter() { decodes.Free(std::move(picture)); }
+  } freedAfter{decodes_, stale};
   {
     Lock lock(mutex_);
     auto found = slots_.find(path);
@@ -58,7 +65,9 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
           found->second.lastUse = ++clock_;
           return found->second.picture;
         }
-        Drop(found);  // the file changed since: what is on disk now counts
+        // The file changed since: what is on disk now counts.
+        stale = std::move(found->second.picture);
+        slots_.erase(found);
       }
     }
   }
