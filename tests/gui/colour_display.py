@@ -6,17 +6,21 @@ The X screen publishes a ProPhoto display profile on its root window
 whose PNG entry says its colour is Adobe RGB (200, 60, 40)) shows that
 colour in the display's values; an icon with the same values and no profile,
 handed over by a later start, is shown as it is, value for value; a JPEG
-with the Adobe RGB profile in an APP2 marker is shown as the icon is.
+with the Adobe RGB profile in an APP2 marker is shown as the icon is, and
+saved as a bitmap it holds sRGB values again.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, or no such window manager).
 """
 import os
+import struct
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from colour_profiles import ADOBE_RGB, PROPHOTO, converted, icon_of_png, matrix_profile, with_icc_marker  # noqa: E402
+from colour_profiles import (ADOBE_RGB, PROPHOTO, SRGB, converted, icon_of_png, matrix_profile,  # noqa: E402
+                             with_icc_marker)
+from run_gui_tests import open_save_dialog  # noqa: E402
 from one_program_run import run_tests  # noqa: E402
 from open_from_command_line import CommandLineRun, ended_at_once  # noqa: E402
 from run_gui_tests import near  # noqa: E402
@@ -75,10 +79,38 @@ def test_a_jpeg_with_a_profile_is_shown_in_the_displays_colours(run, out):
     wait_for("the JPEG's Adobe RGB %s as the display's %s" % (VALUES, wanted), run.centre_within(wanted, 3))
 
 
+def test_a_saved_bitmap_holds_srgb_values(run, out):
+    session = run.session
+    shown = converted(VALUES, ADOBE_RGB, PROPHOTO)
+    open_save_dialog(run, shown)
+    run.key("ctrl+a")
+    session.xdotool("type", "saved.bmp")
+    session.xdotool("key", "Return")
+    saved = os.path.join(run.pictures, "saved.bmp")
+
+    def centre():
+        run.alive()
+        if not os.path.exists(saved):
+            return None
+        with open(saved, "rb") as picture:
+            data = picture.read()
+        if len(data) < 54 + 64 * 48 * 3:
+            return None
+        at = struct.unpack("<I", data[10:14])[0] + 24 * (64 * 3) + 32 * 3  # row 24 from the bottom, column 32
+        b, g, r = data[at:at + 3]
+        return (r, g, b)
+    seen = wait_for("the saved bitmap", centre)
+    # The file's values, shown on the display, and back: three roundings.
+    wanted = converted(VALUES, ADOBE_RGB, SRGB)
+    if not near(seen, wanted, 3):
+        raise Failure("the saved bitmap holds %s, not sRGB's %s" % (seen, wanted))
+
+
 TESTS = [
     test_a_picture_with_a_profile_is_shown_in_the_displays_colours,
     test_a_picture_without_a_profile_is_shown_as_it_is,
     test_a_jpeg_with_a_profile_is_shown_in_the_displays_colours,
+    test_a_saved_bitmap_holds_srgb_values,
 ]
 
 

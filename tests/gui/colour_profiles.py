@@ -6,9 +6,23 @@ and JPEGs with a profile in an APP2 marker."""
 import struct
 import zlib
 
-# Colorants adapted to D50, as ICC profiles hold them, and each curve's gamma.
+# Colorants adapted to D50, as ICC profiles hold them, and each curve's
+# gamma (None: sRGB's own curve).
 ADOBE_RGB = ((0.60974, 0.31111, 0.01947), (0.20528, 0.62567, 0.06087), (0.14919, 0.06322, 0.74457), 563 / 256)
 PROPHOTO = ((0.7977, 0.2880, 0.0), (0.1352, 0.7119, 0.0), (0.0313, 0.0001, 0.8249), 461 / 256)
+SRGB = ((0.43607, 0.22249, 0.01392), (0.38515, 0.71687, 0.09708), (0.14307, 0.06061, 0.71410), None)
+
+
+def _to_light(v, gamma):
+    if gamma is not None:
+        return v ** gamma
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+def _from_light(light, gamma):
+    if gamma is not None:
+        return light ** (1 / gamma)
+    return light * 12.92 if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055
 D50 = (0.9642, 1.0, 0.8249)
 
 
@@ -48,11 +62,11 @@ def converted(rgb, source, target):
     """The 8-bit colour `rgb` written in `source` as `target` shows it, clipped to its gamut."""
     def to_xyz(space):
         return tuple(tuple(space[c][k] for c in range(3)) for k in range(3))  # colorants as columns
-    light = [(v / 255) ** source[3] for v in rgb]
+    light = [_to_light(v / 255, source[3]) for v in rgb]
     xyz = [sum(to_xyz(source)[k][c] * light[c] for c in range(3)) for k in range(3)]
     back = _inverse(to_xyz(target))
     out = [sum(back[c][k] * xyz[k] for k in range(3)) for c in range(3)]
-    return tuple(round(255 * min(max(v, 0.0), 1.0) ** (1 / target[3])) for v in out)
+    return tuple(round(255 * _from_light(min(max(v, 0.0), 1.0), target[3])) for v in out)
 
 
 def _chunk(kind, body):
