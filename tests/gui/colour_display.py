@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from colour_profiles import (ADOBE_RGB, PROPHOTO, SRGB, converted, icon_of_png, matrix_profile,  # noqa: E402
                              with_icc_marker)
-from run_gui_tests import open_save_dialog  # noqa: E402
+from run_gui_tests import open_save_dialog, type_save_name, written_bytes  # noqa: E402
 from one_program_run import run_tests  # noqa: E402
 from open_from_command_line import CommandLineRun, ended_at_once  # noqa: E402
 from run_gui_tests import near  # noqa: E402
@@ -80,26 +80,10 @@ def test_a_jpeg_with_a_profile_is_shown_in_the_displays_colours(run, out):
 
 
 def test_a_saved_bitmap_holds_srgb_values(run, out):
-    session = run.session
-    shown = converted(VALUES, ADOBE_RGB, PROPHOTO)
-    open_save_dialog(run, shown)
-    run.key("ctrl+a")
-    session.xdotool("type", "saved.bmp")
-    session.xdotool("key", "Return")
-    saved = os.path.join(run.pictures, "saved.bmp")
-
-    def centre():
-        run.alive()
-        if not os.path.exists(saved):
-            return None
-        with open(saved, "rb") as picture:
-            data = picture.read()
-        if len(data) < 54 + 64 * 48 * 3:
-            return None
-        at = struct.unpack("<I", data[10:14])[0] + 24 * (64 * 3) + 32 * 3  # row 24 from the bottom, column 32
-        b, g, r = data[at:at + 3]
-        return (r, g, b)
-    seen = wait_for("the saved bitmap", centre)
+    open_save_dialog(run, converted(VALUES, ADOBE_RGB, PROPHOTO))
+    data = written_bytes(run, type_save_name(run, "saved.bmp"), 54 + 64 * 48 * 3)
+    at = struct.unpack("<I", data[10:14])[0] + 24 * (64 * 3) + 32 * 3  # row 24 from the bottom, column 32
+    seen = tuple(reversed(data[at:at + 3]))
     # The file's values, shown on the display, and back: three roundings.
     wanted = converted(VALUES, ADOBE_RGB, SRGB)
     if not near(seen, wanted, 3):

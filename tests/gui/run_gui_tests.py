@@ -294,6 +294,26 @@ def open_save_dialog(run, shown_colour):
     return wait_for("the save dialog", dialog)
 
 
+def type_save_name(run, name):
+    """Types `name` over the save dialog's suggestion and saves: the path it writes."""
+    run.key("ctrl+a")
+    run.session.xdotool("type", name)
+    run.session.xdotool("key", "Return")
+    return os.path.join(run.pictures, name)
+
+
+def written_bytes(run, path, count):
+    """The first `count` bytes of `path`, once it has them."""
+    def written():
+        run.alive()
+        if not os.path.exists(path):
+            return False
+        with open(path, "rb") as picture:
+            data = picture.read(count)
+        return len(data) == count and data
+    return wait_for("the saved picture", written)
+
+
 def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
     session = run.session
     dialog = open_save_dialog(run, (0, 0, 255))
@@ -304,19 +324,7 @@ def test_save_as_writes_the_shown_picture_under_the_typed_name(run, out):
         raise Failure("the save dialog at %d,%d %dx%d is not centred" % (x, y, width, height))
     # The name field has the keyboard and the suggested name; the typed name
     # is taken as it is, without an extension added.
-    run.key("ctrl+a")
-    session.xdotool("type", "saved")
-    session.xdotool("key", "Return")
-    saved = os.path.join(run.pictures, "saved")
-
-    def written():
-        run.alive()
-        if not os.path.exists(saved):
-            return False
-        with open(saved, "rb") as picture:
-            header = picture.read(26)
-        return len(header) == 26 and header
-    header = wait_for("the saved picture", written)
+    header = written_bytes(run, type_save_name(run, "saved"), 26)
     width, height = struct.unpack("<ii", header[18:26])
     if header[:2] != b"BM" or (width, abs(height)) != (64, 48):
         raise Failure("saved %r is no 64 x 48 bitmap" % header[:26])
