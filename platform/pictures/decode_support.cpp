@@ -52,6 +52,7 @@ QImage ViewOf(const QImage& image, QRect part) {
 }
 
 QImage FinishImage(QImage argb) {
+  if (argb.format() == QImage::Format_RGB32) return argb;  // written opaque
   if (IsOpaque(argb)) {
     argb.reinterpretAsFormat(QImage::Format_RGB32);
   } else if (argb.format() == QImage::Format_ARGB32) {

@@ -65,7 +65,7 @@ QImage ViewOf(const QImage& image, QRect part);
 bool IsOpaque(const QImage& image);
 
 // Turns a decoded ARGB32 image into the format we paint: RGB32 when every
-// pixel is opaque, premultiplied ARGB otherwise. Works in place; 7 when
+// pixel is opaque, premultiplied ARGB otherwise (an RGB32 one stays). Works in place; 7 when
 // memory for a conversion cannot be had.
 QImage FinishImage(QImage argb);
 

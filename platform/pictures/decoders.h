@@ -10,7 +10,6 @@
 
 namespace pictavo::pictures {
 
-QImage DecodeBmp(Bytes file, DecodeContext& context);
 // The rows of a JPEG decoded so far: `written`, the upright part of
 // `image` they fill; `coarse` during a progressive file's first pass.
 struct JpegRows {
@@ -32,6 +31,11 @@ struct JpegOutput {
   QRect band;
 };
 QImage DecodeJpeg(Bytes file, DecodeContext& context, const JpegOutput& output = {});
+// A BMP; on show (`output.rows`), the rows of `output.band` are read first
+// and told of as a JPEG's are.
+QImage DecodeBmp(Bytes file, DecodeContext& context, const JpegOutput& output = {});
+// The checks DecodeBmp makes before it allocates (481), and the size.
+QSize CheckBmp(Bytes file);
 // What a JPEG's header says, checked as DecodeJpeg checks it (481, and 7
 // when its pixels would not fit in what `context` allows).
 struct JpegHeader {

@@ -124,8 +124,10 @@ class PixelSink {
   bool topDown_;
 };
 
-void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette,
-                        bool iconMasks, QImage& image, const DecodeContext& context) {
+// False when `firstRowsDone` stopped it.
+bool DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette,
+                        const DibOptions& options, QImage& image, const DecodeContext& context) {
+  const bool iconMasks = options.iconMasks;
   const int w = image.width();
   const int rows = image.height();
   const uint64_t stride = ((uint64_t(w) * h.bitCount + 31) / 32) * 4;
@@ -142,7 +144,7 @@ void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
     if (iconMasks) masks[3] = 0xff000000;
   }
   const Channel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
-  for (int y = 0; y < rows; ++y) {
+  const auto row = [&](int y) {
     context.CheckCancelled();
     const uint8_t* src = bits.data + stride * uint64_t(y);
     QRgb* dst = sink.Row(y);
@@ -173,7 +175,16 @@ void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
         }
         break;
     }
-  }
+  };
+  // The rows wanted first (in the file's order of the picture's rows), then the rest.
+  const QRect first = masks[3] == 0 ? options.firstRows & QRect(0, 0, w, rows) : QRect();
+  const auto fileRow = [&](int imageRow) { return h.topDown ? imageRow : rows - 1 - imageRow; };
+  for (int y = first.top(); y <= first.bottom(); ++y) row(fileRow(y));
+  if (!first.isEmpty() && options.firstRowsDone &&
+      !options.firstRowsDone(image, QRect(0, first.top(), w, first.height())))
+    return false;
+  for (int y = 0; y < rows; ++y)
+    if (y < first.top() || y > first.bottom()) row(fileRow(y));
   if (masks[3] != 0) {
     // Writers that leave the alpha channel at zero everywhere mean "opaque".
     bool anyAlpha = false;
@@ -183,11 +194,12 @@ void DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
     }
     if (!anyAlpha) {
       for (int y = 0; y < rows; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) line[x] |= 0xff000000u;
       }
     }
   }
+  return true;
 }
 
 // RLE4/RLE8. Pixels the stream skips (deltas, early ends of line) stay
@@ -238,9 +250,17 @@ void DecodeRle(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& pale
   if (!ended && !lastRowDone) RefuseBroken("RLE data ends before the last row");
 }
 
-}  // namespace
 
-QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context) {
+// What DecodeDib checks before it allocates.
+struct DibLayout {
+  DibHeader h;
+  bool rle = false;
+  std::array<QRgb, 256> palette;
+  Bytes bits;
+  uint64_t stride = 0;
+};
+
+DibLayout LayOut(Bytes dib, const DibOptions& options) {
   const DibHeader h = ParseHeader(dib, options.iconMasks);
   const bool rle = h.compression == kRle8 || h.compression == kRle4;
   switch (h.bitCount) {
@@ -280,13 +300,29 @@ QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context) {
     if (uint64_t(h.width) * uint64_t(h.height) > uint64_t(bits.size) * 1024 + 65536)
       RefuseBroken("RLE data too short for the claimed size");
   }
+  return {h, rle, palette, bits, stride};
+}
+
+}  // namespace
+
+QSize CheckDib(Bytes dib, const DibOptions& options) {
+  const DibHeader h = LayOut(dib, options).h;
+  CheckSides(h.width, h.height);
+  return QSize(int(h.width), int(h.height));
+}
+
+QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context) {
+  const auto [h, rle, palette, bits, stride] = LayOut(dib, options);
   // Both sides are positive here; NewImage refuses the ones too long for an
-  // int and the pictures beyond the context's memory.
-  QImage image = NewImage(int(h.width), int(h.height), QImage::Format_ARGB32, context);
+  // int and the pictures beyond the context's memory. Without alpha the
+  // rows are written as the format they are painted in.
+  const bool opaque = !rle && !options.iconMasks && !(h.hasMasks && h.masks[3] != 0 &&
+                                                      (h.compression == kBitfields || h.compression == kAlphaBitfields));
+  QImage image = NewImage(int(h.width), int(h.height), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32, context);
   if (rle) {
     DecodeRle(bits, h, palette, image, context);
-  } else {
-    DecodeUncompressed(bits, h, palette, options.iconMasks, image, context);
+  } else if (!DecodeUncompressed(bits, h, palette, options, image, context)) {
+    return {};
   }
 
   if (options.iconMasks) {

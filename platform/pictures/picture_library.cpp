@@ -46,6 +46,17 @@ Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, Decode
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
 
+// A BMP's header read and checked now (481 and 7 raised here, as a load at
+// once raises them), its rows on the queue's workers, the band first.
+Picture DeferBmp(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
+                 DecodeQueue& queue, LoadFor purpose) {
+  const QSize size = CheckBmp(bytes);
+  const ScopedTake pixels(context, ImageBytes(size.width(), size.height()), "bitmap pixels");
+  auto pending = queue.Submit(owner, size, scale.pixelRatio, purpose == LoadFor::Showing, DecodeBmp);
+  return Picture(PictureType::Bitmap, size.width(), size.height(), float(size.width() * scale.twipsPerPixel),
+                 float(size.height() * scale.twipsPerPixel), std::make_shared<const PictureBits>(std::move(pending)));
+}
+
 // A metafile's frame read now (481 and 7 raised here, as a load at once
 // raises them), its playback on the queue's workers: drawn at the device's
 // resolution, its size in twips its own.
@@ -77,7 +88,9 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
     return owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
   };
   switch (SniffPictureKind(bytes)) {
-    case PictureKind::Bmp: return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
+    case PictureKind::Bmp:
+      if (queue && !owner.isNull()) return DeferBmp(bytes, owner, scale, context, *queue, purpose);
+      return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
     case PictureKind::Jpeg:
       if (queue && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *queue, purpose);
       return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);

@@ -29,11 +29,22 @@ void DecodeJpegAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::Decode
   DecodeJpeg(bytes, context, onShow);
 }
 
+// A bitmap: whole, then on show with a band of rows read first.
+void DecodeBmpAsShown(pictavo::pictures::Bytes bytes, pictavo::pictures::DecodeContext& context) {
+  using namespace pictavo::pictures;
+  DecodeBmp(bytes, context);
+  JpegOutput onShow;
+  onShow.onShow = true;
+  onShow.band = QRect(0, 1, 8, 3);
+  onShow.rows = [](const JpegRows& rows) { return rows.written.isValid(); };
+  DecodeBmp(bytes, context, onShow);
+}
+
 void DecodeAsKind(pictavo::pictures::Bytes bytes) {
   using namespace pictavo::pictures;
   const char* kind = PICTAVO_FUZZ_KIND;
   DecodeContext context;
-  if (std::strcmp(kind, "bmp") == 0) DecodeBmp(bytes, context);
+  if (std::strcmp(kind, "bmp") == 0) DecodeBmpAsShown(bytes, context);
   else if (std::strcmp(kind, "jpeg") == 0) DecodeJpegAsShown(bytes, context);
   else if (std::strcmp(kind, "gif") == 0) DecodeGif(bytes, context);
   else if (std::strcmp(kind, "ico") == 0) DecodeIco(bytes, context);

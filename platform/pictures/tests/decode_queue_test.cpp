@@ -5,7 +5,9 @@
 // goes and pictures pressed past are skipped, data that breaks after a good
 // header leaves no whole (a save of it fails), the work ahead waits for the
 // band on show to be painted, and a picture never waits for ever.
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <cstring>
 #include <QImage>
 #include <QThread>
 #include <sys/resource.h>
@@ -83,6 +85,7 @@ TEST(DecodeQueue, GivesKindAndSizeAtOnceAndThenThePixelsALoadAtOnceGives) {
       {"Adobe CMYK", CmykJpegOf(photo), {100, 80}},
       {"progressive, in passes", testing::JpegOf(photo, TJSAMP_420, 90, TJFLAG_PROGRESSIVE), {100, 80}},
       {"a metafile, played on the queue", testing::SampleBytes(dir, "wmf", 300, 200), {100, 80}},
+      {"a BMP, its band read first", testing::SampleBytes(dir, "bmp", 300, 200), {100, 80}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +194,43 @@ QByteArray BrokenAfterTheHeader(int brokenScan = 3) {
   EXPECT_GT(scan, 0);
   file[scan + 6] = char(0x33);  // the first component's tables: number 3, never defined
   return file;
+}
+
+// A BMP's band is read straight from its rows, bottom-up or top-down, and
+// painted before the rest is read.
+TEST(DecodeQueue, ABitmapsBandComesFirstAsTheWholeHasIt) {
+  QTemporaryDir dir;
+  const QImage photo = PhotographImage(640, 480);
+  for (const bool topDown : {false, true}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    QImage source = photo.convertToFormat(QImage::Format_RGB888);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "BMP"));
+    if (topDown) {  // the same rows from the top, as a negative height says
+      const int32_t height = -480;
+      const int rowBytes = 640 * 3;
+      QByteArray flipped = file.left(54);
+      std::memcpy(flipped.data() + 22, &height, 4);
+      for (int y = 479; y >= 0; --y) flipped += file.mid(54 + y * rowBytes, rowBytes);
+      file = flipped;
+    }
+    const std::string path = dir.filePath("photo.bmp").toStdString();
+    WriteBytes(path, file);
+    DecodeQueue queue(std::chrono::hours(1));  // the rest waits for the band's paint
+    queue.SetVisibleSize({100, 80});
+    FilePictureStore deferred(15.0, 1.0, &queue);
+    const Picture shown = deferred.Load(path);
+    ASSERT_TRUE(Eventually([&] { return !PaintableOf(shown).image.isNull(); }));
+    const QImage whole = ImageOf(LoadPictureFile(path));
+    const PendingPixels::Paintable band = PaintableOf(shown);
+    EXPECT_FALSE(band.complete);
+    EXPECT_EQ(band.image.height(), 80);
+    ExpectPartOfWhole(band, whole);
+    PaintedOnScreen(shown);
+    EXPECT_EQ(ImageOf(shown), whole);
+  }
 }
 
 // A read hinted ahead, which tells when it has run.
