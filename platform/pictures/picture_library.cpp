@@ -30,18 +30,23 @@ Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelSc
                  std::make_shared<const PictureBits>(std::move(image), std::move(original)));
 }
 
+// `decode` in the colours of the display the load was for.
+DecodeQueue::Decoder InColoursOf(const DecodeContext& context,
+                                 QImage (*decode)(Bytes, DecodeContext&, const JpegOutput&)) {
+  return [colours = context.SharedColours(), decode](Bytes file, DecodeContext& rows, const JpegOutput& output) {
+    rows.ShowIn(colours);
+    return decode(file, rows, output);
+  };
+}
+
 // The header read now, the pixels on the queue's workers. Errors of the
 // header (481, 7) are raised here, as a load at once raises them.
 Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
                   DecodeQueue& queue, LoadFor purpose) {
   const JpegHeader header = ReadJpegHeader(bytes, context);
   const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
-  // Its rows in the colours of the display the load was for.
-  auto decode = [colours = context.SharedColours()](Bytes file, DecodeContext& rows, const JpegOutput& output) {
-    rows.ShowIn(colours);
-    return DecodeJpeg(file, rows, output);
-  };
-  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing, std::move(decode));
+  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing,
+                              InColoursOf(context, DecodeJpeg));
   return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
                  std::make_shared<const PictureBits>(std::move(pending)));
 }
@@ -52,7 +57,8 @@ Picture DeferBmp(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeC
                  DecodeQueue& queue, LoadFor purpose) {
   const QSize size = CheckBmp(bytes);
   const ScopedTake pixels(context, ImageBytes(size.width(), size.height()), "bitmap pixels");
-  auto pending = queue.Submit(owner, size, scale.pixelRatio, purpose == LoadFor::Showing, DecodeBmp);
+  auto pending = queue.Submit(owner, size, scale.pixelRatio, purpose == LoadFor::Showing,
+                              InColoursOf(context, DecodeBmp));
   return Picture(PictureType::Bitmap, size.width(), size.height(), float(size.width() * scale.twipsPerPixel),
                  float(size.height() * scale.twipsPerPixel), std::make_shared<const PictureBits>(std::move(pending)));
 }
