@@ -265,6 +265,14 @@ QColorSpace BitmapColourSpace(Bytes dib) {
   // Gammas in 16.16; one curve for the three (Qt's calibrated spaces have
   // one), sRGB's where they are not set.
   const double gamma = double(dib.U32(96)) / 65536;
+  // sRGB's primaries and about its curve are sRGB: writers give its
+  // chromaticities as endpoints (the BMP suite's pal8v4.bmp, whose sum is
+  // then no white), meaning the colours as they are.
+  const auto near = [](QPointF a, QPointF b) {
+    return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01;
+  };
+  const bool srgbCurve = gamma < 0.1 || (gamma > 2.1 && gamma < 2.5);
+  if (near(r, {0.64, 0.33}) && near(g, {0.30, 0.60}) && near(b, {0.15, 0.06}) && srgbCurve) return {};
   const QColorSpace space = gamma > 0.1 && gamma < 10
                                 ? QColorSpace(w, r, g, b, QColorSpace::TransferFunction::Gamma, float(gamma))
                                 : QColorSpace(w, r, g, b, QColorSpace::TransferFunction::SRgb);

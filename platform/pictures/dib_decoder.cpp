@@ -1,5 +1,7 @@
 #include "platform/pictures/dib_decoder.h"
 
+#include "platform/pictures/colour_profile.h"
+
 #include <array>
 #include <bit>
 #include <vector>
@@ -126,7 +128,8 @@ class PixelSink {
 
 // False when `firstRowsDone` stopped it.
 bool DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 256>& palette,
-                        const DibOptions& options, QImage& image, const DecodeContext& context) {
+                        const ColourConversion& colours, const DibOptions& options, QImage& image,
+                        const DecodeContext& context) {
   const bool iconMasks = options.iconMasks;
   const int w = image.width();
   const int rows = image.height();
@@ -175,6 +178,7 @@ bool DecodeUncompressed(Bytes bits, const DibHeader& h, const std::array<QRgb, 2
         }
         break;
     }
+    if (h.bitCount > 8) colours.ConvertRow(dst, w);  // a palette's colours are converted once
   };
   // The rows wanted first (in the file's order of the picture's rows), then the rest.
   const QRect first = masks[3] == 0 ? options.firstRows & QRect(0, 0, w, rows) : QRect();
@@ -319,9 +323,14 @@ QImage DecodeDib(Bytes dib, const DibOptions& options, DecodeContext& context) {
   const bool opaque = !rle && !options.iconMasks && !(h.hasMasks && h.masks[3] != 0 &&
                                                       (h.compression == kBitfields || h.compression == kAlphaBitfields));
   QImage image = NewImage(int(h.width), int(h.height), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32, context);
+  // A V4/V5 header may say what its colours are: written in the display's.
+  const ColourConversion colours(BitmapColourSpace(dib), context.Colours());
+  colours.MarkDisplayColours(image);
+  std::array<QRgb, 256> shown = palette;
+  colours.ConvertRow(shown.data(), int(shown.size()));
   if (rle) {
-    DecodeRle(bits, h, palette, image, context);
-  } else if (!DecodeUncompressed(bits, h, palette, options, image, context)) {
+    DecodeRle(bits, h, shown, image, context);
+  } else if (!DecodeUncompressed(bits, h, shown, colours, options, image, context)) {
     return {};
   }
 

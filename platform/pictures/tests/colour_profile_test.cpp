@@ -211,8 +211,49 @@ TEST(ColourConversion, ABitmapsEmbeddedProfileOrCalibratedEndpointsGiveItsColour
   }
 }
 
+// A 24-bit bitmap file of `pixels` with the V4 or V5 `info` header given,
+// its embedded profile (if any) moved after the pixels, where writers put it.
+QByteArray BitmapFile(const QImage& pixels, QByteArray info) {
+  const int w = pixels.width(), h = pixels.height(), stride = (w * 3 + 3) & ~3;
+  const uint32_t headerSize = Le32(reinterpret_cast<const uint8_t*>(info.constData()));
+  const QByteArray profile = info.mid(headerSize);
+  info.truncate(headerSize);
+  Put32(info, 4, uint32_t(w));
+  Put32(info, 8, uint32_t(h));
+  Put16(info, 12, 1);
+  Put16(info, 14, 24);
+  QByteArray rows;
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      rows.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+    }
+    rows.append(QByteArray(stride - 3 * w, '\0'));
+  }
+  if (!profile.isEmpty()) Put32(info, 112, uint32_t(headerSize + rows.size()));
+  QByteArray file(14, '\0');
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, uint32_t(14 + info.size() + rows.size() + profile.size()));
+  Put32(file, 10, uint32_t(14 + info.size()));
+  return file + info + rows + profile;
+}
+
+TEST(ColourConversion, ABitmapFileIsShownInItsOwnColours) {
+  const double adobe[3][3] = {{0.5767, 0.2974, 0.0270}, {0.1856, 0.6273, 0.0707}, {0.1882, 0.0753, 0.9911}};
+  const QImage srgb = PhotoColours();
+  const QColorSpace proPhoto(QColorSpace::ProPhotoRgb), adobe22(QColorSpace::Primaries::AdobeRgb, 2.2f);
+  const struct { const char* name; QByteArray file; } cases[] = {
+      {"embedded ProPhoto", BitmapFile(WrittenIn(srgb, proPhoto), BitmapHeader(124, kEmbedded, proPhoto.iccProfile()))},
+      {"calibrated Adobe RGB", BitmapFile(WrittenIn(srgb, adobe22), Calibrated(adobe, 2.2))},
+  };
+  for (const auto& c : cases) EXPECT_LE(LargestDifference(ImageOf(LoadBytes(c.file)), srgb), 3) << c.name;
+  EXPECT_EQ(ImageOf(LoadBytes(BitmapFile(srgb, BitmapHeader(124, 0x73524742)))), srgb) << "sRGB: as it is";
+}
+
 TEST(ColourConversion, ABitmapWithoutColoursOfItsOwnIsLeftAsItIs) {
   const double none[3][3] = {};
+  const double srgbChromaticities[3][3] = {{0.64, 0.33, 0.03}, {0.30, 0.60, 0.10}, {0.15, 0.06, 0.79}};
   const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
   QByteArray outside = BitmapHeader(124, kEmbedded, adobe);
   Put32(outside, 116, 0x7fffffff);  // the profile's size
@@ -221,6 +262,7 @@ TEST(ColourConversion, ABitmapWithoutColoursOfItsOwnIsLeftAsItIs) {
       {"the system's colours", BitmapHeader(108, 0x57696e20)},
       {"a linked profile", BitmapHeader(124, 0x4c494e4b)},
       {"calibrated, endpoints at zero", Calibrated(none, 2.2)},
+      {"calibrated, sRGB's chromaticities for endpoints", Calibrated(srgbChromaticities, 2.2)},
       {"an embedded profile in a V4 header", BitmapHeader(108, kEmbedded)},
       {"an embedded profile past the end", outside},
       {"an embedded profile that is none", BitmapHeader(124, kEmbedded, QByteArray(200, 'x'))},
@@ -298,32 +340,41 @@ TEST(ColourConversion, AJpegsProfileIsJoinedFromItsChunksOnlyWhenWhole) {
 
 TEST(ColourConversion, ThePictureOnShowIsInTheDisplaysColoursFromItsBandOn) {
   const QByteArray proPhoto = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile();
-  const TaggedJpeg jpeg = JpegWrittenIn(PhotoColours().scaled(1600, 1200), proPhoto);
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("photo.jpg").toStdString();
-  WriteBytes(path, jpeg.file);
+  const QImage srgb = PhotoColours().scaled(1600, 1200);
+  const TaggedJpeg jpeg = JpegWrittenIn(srgb, proPhoto);
+  const QImage bitmap = WrittenIn(srgb, QColorSpace(QColorSpace::ProPhotoRgb));
+  const struct { const char* name; QByteArray file; QImage values; } cases[] = {
+      {"a JPEG", jpeg.file, jpeg.unconverted},
+      {"a bitmap", BitmapFile(bitmap, BitmapHeader(124, kEmbedded, proPhoto)), bitmap},
+  };
   const QColorSpace displaySpace(QColorSpace::AdobeRgb);
-  QImage expected = jpeg.unconverted;
-  ColourConversion(proPhoto, DisplayColours(displaySpace.iccProfile())).ConvertImage(expected);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("picture").toStdString();
+    WriteBytes(path, c.file);
+    QImage expected = c.values;
+    ColourConversion(proPhoto, DisplayColours(displaySpace.iccProfile())).ConvertImage(expected);
 
-  DecodeQueue queue;
-  queue.SetVisibleSize({100, 80});
-  FilePictureStore store(15.0, 1.0, &queue);
-  store.ShowIn(DisplayColours(displaySpace.iccProfile()));
-  const Picture shown = store.Load(path);
-  const QDeadlineTimer deadline(10000);
-  while (PaintableOf(shown).image.isNull() && !deadline.hasExpired()) QThread::yieldCurrentThread();
-  const PendingPixels::Paintable band = PaintableOf(shown);
-  ASSERT_FALSE(band.image.isNull());
-  // The part on screen of the first pixels out (the band, or the whole
-  // where it came before the first look) is converted, pixel for pixel.
-  QRect screen(QPoint(), QSize(100, 80));
-  screen.moveCenter(expected.rect().center());
-  EXPECT_EQ(LargestDifference(band.image.copy(screen.translated(-band.at)), expected.copy(screen)), 0)
-      << "the band came unconverted";
-  PaintedOnScreen(shown);
-  EXPECT_EQ(ImageOf(shown), expected);
-  EXPECT_EQ(ImageOf(shown).colorSpace(), displaySpace);
+    DecodeQueue queue;
+    queue.SetVisibleSize({100, 80});
+    FilePictureStore store(15.0, 1.0, &queue);
+    store.ShowIn(DisplayColours(displaySpace.iccProfile()));
+    const Picture shown = store.Load(path);
+    const QDeadlineTimer deadline(10000);
+    while (PaintableOf(shown).image.isNull() && !deadline.hasExpired()) QThread::yieldCurrentThread();
+    const PendingPixels::Paintable band = PaintableOf(shown);
+    ASSERT_FALSE(band.image.isNull());
+    // The part on screen of the first pixels out (the band, or the whole
+    // where it came before the first look) is converted, pixel for pixel.
+    QRect screen(QPoint(), QSize(100, 80));
+    screen.moveCenter(expected.rect().center());
+    EXPECT_EQ(LargestDifference(band.image.copy(screen.translated(-band.at)), expected.copy(screen)), 0)
+        << "the band came unconverted";
+    PaintedOnScreen(shown);
+    EXPECT_EQ(LargestDifference(ImageOf(shown), expected), 0);
+    EXPECT_EQ(ImageOf(shown).colorSpace(), displaySpace);
+  }
 }
 
 TEST(ColourConversion, PngChunksAreReadWithinTheEntry) {
