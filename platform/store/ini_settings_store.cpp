@@ -32,9 +32,11 @@ bool IsValidUtf8(const std::string& text) {
 }
 
 // Text QSettings writes but does not read back as written: its reader drops a
-// U+FEFF where a piece of text starts (a value's start, after an escape).
+// U+FEFF where a piece of text starts (a value's start, after an escape), and
+// a U+FFFD reads back as the mark of bytes that were no UTF-8, so as absent.
 bool ReadsBackAsWritten(const std::string& text) {
-  return IsValidUtf8(text) && text.find("\xEF\xBB\xBF") == std::string::npos;
+  return IsValidUtf8(text) && text.find("\xEF\xBB\xBF") == std::string::npos &&
+         text.find("\xEF\xBF\xBD") == std::string::npos;
 }
 
 // QSettings reads what it can of a damaged line; what is not plain text

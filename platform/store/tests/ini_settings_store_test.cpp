@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(SettingForms, SettingValueTest,
                                            "\t",
                                            // No UTF-8, or text QSettings would not read back: bytes.
                                            "/home/caf\xE9", "/写真/\xFF\xFE\xE9" "0abc", "\xEF\xBB\xBF/pics",
-                                           "\x0F\xEF\xBB\xBF", "\xE5\x86", "@ByteArray(x)"));
+                                           "\x0F\xEF\xBB\xBF", "\xE5\x86", "@ByteArray(x)",
+                                           // A true U+FFFD reads back as the mark of damaged bytes.
+                                           "\xEF\xBF\xBDmm co;ent\r", "/写真/\xEF\xBF\xBD"));
 
 // QSettings writes the keys of a section in the order of their names.
 TEST(IniSettingsStoreTest, WritesTheSixSettingsAsPlainLines) {
