@@ -22,9 +22,13 @@ namespace {
 // What one call's thread and its caller share.
 struct Pending {
   bool done = false;
-  bool abandoned = false;
+  std::string abandonedOn;  // the mount it was left behind on; empty while it is awaited
   std::exception_ptr error;
 };
+
+// The mount table is read only where a hang is to be looked up or
+// remembered: on a sound disk, not at all.
+std::string MountOf(const std::string& path) { return MountPointOf(path, ReadMountTable()); }
 
 // Most calls end within microseconds: their caller waits this long on its own
 // before it starts handling window events, so that an instant call never
@@ -41,14 +45,14 @@ void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& ta
     task->Execute();
     return;
   }
-  const std::string mount = MountPointOf(path, ReadMountTable());
   const Clock::time_point deadline = Clock::now() + limit_;
   auto pending = std::make_shared<Pending>();
   {
     std::lock_guard<std::mutex> lock(stuck_->mutex);
-    if (stuck_->leftBehind.count(mount)) Raise(ErrorNumber::DeviceUnavailable);
+    if (!stuck_->leftBehind.empty() && stuck_->leftBehind.count(MountOf(path)))
+      Raise(ErrorNumber::DeviceUnavailable);
   }
-  std::thread([task, pending, stuck = stuck_, mount] {
+  std::thread([task, pending, stuck = stuck_] {
     std::exception_ptr error;
     try {
       task->Execute();
@@ -58,7 +62,8 @@ void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& ta
     std::lock_guard<std::mutex> lock(stuck->mutex);
     pending->done = true;
     pending->error = error;
-    if (pending->abandoned && --stuck->leftBehind[mount] == 0) stuck->leftBehind.erase(mount);
+    const std::string& mount = pending->abandonedOn;
+    if (!mount.empty() && --stuck->leftBehind[mount] == 0) stuck->leftBehind.erase(mount);
     stuck->ended.notify_all();
   }).detach();
 
@@ -73,8 +78,8 @@ void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& ta
     lock.lock();
   }
   if (!pending->done) {
-    pending->abandoned = true;
-    ++stuck_->leftBehind[mount];
+    pending->abandonedOn = MountOf(path);
+    ++stuck_->leftBehind[pending->abandonedOn];
     Raise(ErrorNumber::DeviceUnavailable);
   }
   if (pending->error) std::rethrow_exception(pending->error);
