@@ -1,11 +1,11 @@
 #pragma once
 // A cache of pictures by file stamp and use, which reads the files it is
 // told of ahead on the decode queue's worker ahead, so that stepping to the
-// next picture finds it decoded. What Load
-// gives is what the wrapped store gives for the file as it is on disk at that
-// moment: a picture decoded ahead serves only while the file's stamp is the
-// one taken before decoding it, and a file that failed ahead is loaded again,
-// so that its error is the synchronous one.
+// next picture finds it decoded. What Load gives is what the wrapped store
+// gives for the file as it is on disk at that moment: a picture read ahead
+// serves only while the file's stamp is the one taken before reading it,
+// and a file that failed ahead is loaded again, so that its error is the
+// synchronous one.
 //
 // Load, Save, LoadFromMemory and Prefetch are called from one thread (the
 // user-interface thread); the wrapped store's Load and LoadAhead must allow
@@ -14,10 +14,8 @@
 // account the wrapped store keeps for decodes ahead, and they stop when
 // called off.
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,7 +29,7 @@
 namespace pictavo::pictures {
 
 struct PrefetchBudget {
-  size_t pictures = 4;           // decoded or being decoded, at most
+  size_t pictures = 4;           // decoded or being read, at most
   uint64_t bytes = 1ull << 30;   // of decoded pixels, at most
 };
 
@@ -49,52 +47,49 @@ class PrefetchingPictureStore : public PictureStore {
   Picture LoadFromMemory(const unsigned char* data, size_t size) override {
     return inner_.LoadFromMemory(data, size);
   }
-  // The files most wanted first. Earlier hints not yet started are dropped.
+  // The files most wanted first; the queue drops earlier hints not started.
   void Prefetch(const std::vector<std::string>& paths) override;
 
-  // What is held now: decoded pictures and the bytes of their pixels.
-  size_t HeldPictures() const;
-  uint64_t HeldBytes() const;
-  // Blocks until no read ahead is queued or running (for benchmarks and
-  // tests); the second gives up after `limit`, saying whether it got there.
-  void WaitUntilIdle() const;
-  bool WaitUntilIdleFor(std::chrono::milliseconds limit) const;
+  // What is held now (for tests): decoded pictures and their pixels' bytes.
+  struct Held {
+    size_t pictures = 0;
+    uint64_t bytes = 0;
+  };
+  Held HeldNow() const;
 
  private:
-  enum class State { Queued, Reading, Ready };
   struct Slot {
-    State state = State::Queued;
-    FileStamp stamp;
+    FileStamp stamp;  // taken before the read
     Picture picture;
     uint64_t lastUse = 0;
+    bool reading = true;  // claimed by a read not finished: nobody else drops it
   };
+  using Slots = std::map<std::string, Slot>;
   using Lock = std::unique_lock<std::mutex>;
 
-  // With the lock held.
-  bool Idle() const { return stopping_ || (queue_.empty() && reading_ == 0); }
   Picture LoadNow(const std::string& path);
-  // On the queue's worker ahead.
-  void ReadAhead(const std::string& path, const std::atomic<bool>& cancelled);
-  void Finish(const std::string& path, std::optional<FileStamp> stamp, std::optional<Picture> picture);
-  // Makes room for one more slot by dropping the least recently used one
-  // that is not being read and not in `keep`; false when none can go.
-  bool MakeRoom(const std::vector<std::string>& keep);
-  void KeepWithinBytes();
-  void Keep(const std::string& path, const FileStamp& stamp, const Picture& picture);
-  // Drops a slot, and its path from the queue when not started; its pixels
-  // are given back by the queue, since unmapping a large picture takes
-  // milliseconds the user-interface thread should not spend.
-  void Drop(std::map<std::string, Slot>::iterator slot);
+  // On the queue's worker ahead; `use` is the hint's rank for this file.
+  void ReadAhead(const std::string& path, uint64_t use, const std::atomic<bool>& cancelled);
+  // Puts what a read gave in the slot claimed for it; a failure, or a file
+  // without a stamp, leaves no slot.
+  void Fill(const std::string& path, std::optional<FileStamp> stamp, std::optional<Picture> picture);
+
+  // With the lock held.
+  Held Counted() const;
+  Slots::iterator LeastUsed();  // of the pictures read, or end
+  // Drops the least used pictures while more are held than the budget allows.
+  void KeepWithinBudget();
+  // Its pixels are given back by the queue, since unmapping a large picture
+  // takes milliseconds the user-interface thread should not spend.
+  void Drop(Slots::iterator slot);
 
   PictureStore& inner_;
   DecodeQueue& decodes_;
   const PrefetchBudget budget_;
   mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;  // a slot changed state, or the queue did
-  std::map<std::string, Slot> slots_;
-  std::deque<std::string> queue_;
+  std::condition_variable read_;  // a read finished
+  Slots slots_;
   uint64_t clock_ = 0;  // counts uses, for least-recently-used order
-  int reading_ = 0;
   bool stopping_ = false;
 };
 

@@ -46,7 +46,7 @@ JpegFigures MeasureJpegPresentation(const BenchOptions& options) {
     for (int i = 0; i < 2 * options.rounds; ++i) {
       // One after the other, so that both see the machine in the same state.
       // Neither shares the machine with a worker giving back a dropped picture.
-      store.WaitUntilIdle();
+      if (!decodes.WaitUntilIdleFor(std::chrono::minutes(1))) throw std::runtime_error("the decodes never ended");
       reference.push_back(floor.DecodeMilliseconds());
       fresh.push_back(FreshPixelsMilliseconds(floor.PixelBytes()));
       cold.push_back(TimedDown(viewer));

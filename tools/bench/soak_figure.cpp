@@ -1,5 +1,6 @@
 #include "tools/bench/soak_figure.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/pictures/picture_library.h"
@@ -18,21 +19,24 @@ Figure MeasureSoak(const BenchOptions& options) {
   pictures::DecodeQueue decodes;
   pictures::PrefetchingPictureStore ahead(files, decodes);
   HeadlessViewer viewer(scratch.Root(), folder, ahead);
+  const auto rest = [&] {
+    if (!decodes.WaitUntilIdleFor(std::chrono::minutes(1))) throw std::runtime_error("the decodes never ended");
+  };
   viewer.StartShow();  // presents the first picture
   const auto cycle = [&] {
     for (int i = 0; i < options.soakPictures; ++i) {
       // The virtual clock runs faster than the workers: give them the time
       // a real interval would.
-      ahead.WaitUntilIdle();
+      rest();
       viewer.Tick();
     }
   };
   // Measured with the workers at rest, so that both see the same held set.
   cycle();
-  ahead.WaitUntilIdle();
+  rest();
   const double first = ResidentMebibytes();
   cycle();
-  ahead.WaitUntilIdle();
+  rest();
   const double second = ResidentMebibytes();
   if (viewer.Messages() != 0) throw std::runtime_error("the show failed to present a picture");
   return {"soak-rss", second, "MiB", first};

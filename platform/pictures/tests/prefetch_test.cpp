@@ -135,7 +135,7 @@ TEST_F(PrefetchTest, APictureDecodedAheadServesWhileItsFileIsUnchanged) {
   const std::string path = Sample("a.bmp", 40, 30);
   PrefetchingPictureStore store(inner_, queue_);
   store.Prefetch({path});
-  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
   const pictavo::Picture first = store.Load(path);
   EXPECT_EQ(inner_.Loads(path), 1);
   EXPECT_EQ(first.WidthPixels(), 40);
@@ -177,8 +177,8 @@ TEST_F(PrefetchTest, AChangedFileIsLoadedAsItIsNow) {
     const std::string path = Sample(std::string("changed-") + std::to_string(&c - cases.data()) + ".bmp", 40, 30);
     PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch({path});
-    ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
-    ASSERT_EQ(store.HeldPictures(), 1u);
+    ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+    ASSERT_EQ(store.HeldNow().pictures, 1u);
     c.change(*this, path);
     if (c.width) {
       const pictavo::Picture picture = store.Load(path);
@@ -204,8 +204,8 @@ TEST_F(PrefetchTest, AFileThatFailsAheadGivesItsOwnErrorWhenReached) {
     SCOPED_TRACE(path);
     PrefetchingPictureStore store(inner_, queue_);
     store.Prefetch({path});
-    ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
-    EXPECT_EQ(store.HeldPictures(), 0u);
+    ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+    EXPECT_EQ(store.HeldNow().pictures, 0u);
     const auto expected = ErrorOf([&] { plain.Load(path); });
     EXPECT_NE(expected.first, 0);
     EXPECT_EQ(ErrorOf([&] { store.Load(path); }), expected);
@@ -235,11 +235,11 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
       for (size_t i = 0; i < paths.size(); ++i) {
         const pictavo::Picture shown = store.Load(paths[i]);
         store.Prefetch({paths[(i + 1) % paths.size()], paths[(i + paths.size() - 1) % paths.size()]});
-        ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
-        EXPECT_LE(store.HeldPictures(), c.pictures);
-        EXPECT_LE(store.HeldBytes(), c.budget.bytes);
+        ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+        EXPECT_LE(store.HeldNow().pictures, c.pictures);
+        EXPECT_LE(store.HeldNow().bytes, c.budget.bytes);
       }
-      EXPECT_EQ(store.HeldPictures(), c.pictures);
+      EXPECT_EQ(store.HeldNow().pictures, c.pictures);
       // Held by the store, plus the one the steps held while it was shown.
       EXPECT_LE(inner_.alive.load(), int(c.pictures));
       // Decodes in progress take their place in the count; their size is known only afterwards.
@@ -253,8 +253,8 @@ TEST_F(PrefetchTest, NeverMorePicturesOrBytesHeldThanTheBudget) {
 TEST_F(PrefetchTest, LoadsWithoutHintsKeepToTheBudgetAndGiveBackWhatTheyDrop) {
   PrefetchingPictureStore store(inner_, queue_, {.pictures = 3});
   for (int i = 0; i < 8; ++i) store.Load(Sample("l" + std::to_string(i) + ".bmp", 30, 30));
-  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
-  EXPECT_EQ(store.HeldPictures(), 3u);
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+  EXPECT_EQ(store.HeldNow().pictures, 3u);
   EXPECT_EQ(inner_.alive.load(), 3);
 }
 
@@ -284,8 +284,23 @@ TEST_F(PrefetchTest, ALoadOfAFileStillQueuedDecodesItAtOnce) {
   EXPECT_EQ(store.Load(queued).WidthPixels(), 9);
   EXPECT_EQ(inner_.Loads(queued), 1);
   inner_.Open(blocker);
-  ASSERT_TRUE(store.WaitUntilIdleFor(kDeadline));
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
   EXPECT_EQ(inner_.Loads(queued), 1);
+}
+
+TEST_F(PrefetchTest, AHintOfAFileBeingLoadedDoesNotReadItAgain) {
+  const std::string path = Sample("loading.bmp", 7, 7);
+  PrefetchingPictureStore store(inner_, queue_);
+  inner_.Close(path);
+  auto loaded = std::async(std::launch::async, [&] { return store.Load(path); });
+  ASSERT_TRUE(inner_.WaitUntilStarted(path));
+  store.Prefetch({path});
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+  inner_.Open(path);
+  EXPECT_EQ(loaded.get().WidthPixels(), 7);
+  store.Prefetch({path});
+  ASSERT_TRUE(queue_.WaitUntilIdleFor(kDeadline));
+  EXPECT_EQ(inner_.Loads(path), 1);
 }
 
 TEST_F(PrefetchTest, EndsCleanlyWithDecodesInProgressAndQueued) {
