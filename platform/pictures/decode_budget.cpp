@@ -57,8 +57,6 @@ void DecodeContext::Give(uint64_t bytes) {
 
 const DisplayColours& DecodeContext::Colours() const { return colours_ ? *colours_ : SrgbDisplay(); }
 
-uint64_t DecodeContext::Left() const { return PictureByteLimit() - taken_; }
-
 void DecodeContext::CheckCancelled() const {
   if (Cancelled()) Raise(ErrorNumber::Interrupted, "decode called off");
 }

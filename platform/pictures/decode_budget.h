@@ -41,12 +41,10 @@ class SharedDecodeBudget {
 // calls it off. Decoders call CheckCancelled every few milliseconds of work.
 class DecodeContext {
  public:
-  // `shared` and `cancelled` are for decodes ahead; a plain decode has neither.
-  // `ending` is a second flag that calls the decode off: the end of whatever
-  // runs it, beside the picture's own reason.
-  explicit DecodeContext(SharedDecodeBudget* shared = nullptr, const std::atomic<bool>* cancelled = nullptr,
-                         const std::atomic<bool>* ending = nullptr)
-      : shared_(shared), cancelled_(cancelled), ending_(ending) {}
+  // `shared`: the account decodes ahead share; `cancelled`: the flag that
+  // calls the decode off (none: it runs to its end).
+  explicit DecodeContext(SharedDecodeBudget* shared = nullptr, const std::atomic<bool>* cancelled = nullptr)
+      : shared_(shared), cancelled_(cancelled) {}
   ~DecodeContext();
   DecodeContext(const DecodeContext&) = delete;
   DecodeContext& operator=(const DecodeContext&) = delete;
@@ -56,7 +54,6 @@ class DecodeContext {
   void Take(uint64_t bytes, const std::string& what);
   void Give(uint64_t bytes);
   uint64_t Taken() const { return taken_; }
-  uint64_t Left() const;
 
   // Raises 18 (interrupted) once the decode is called off.
   void CheckCancelled() const;
@@ -66,15 +63,11 @@ class DecodeContext {
   const DisplayColours& Colours() const;
   const std::shared_ptr<const DisplayColours>& SharedColours() const { return colours_; }
 
-  bool Cancelled() const {
-    return (cancelled_ && cancelled_->load(std::memory_order_relaxed)) ||
-           (ending_ && ending_->load(std::memory_order_relaxed));
-  }
+  bool Cancelled() const { return cancelled_ && cancelled_->load(std::memory_order_relaxed); }
 
  private:
   SharedDecodeBudget* shared_;
   const std::atomic<bool>* cancelled_;
-  const std::atomic<bool>* ending_;
   std::shared_ptr<const DisplayColours> colours_;
   uint64_t taken_ = 0;
 };
