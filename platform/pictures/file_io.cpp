@@ -66,15 +66,7 @@ class PictureFile {
     return done;
   }
 
-  // The kind its first bytes say, and those bytes.
-  PictureKind ReadKind(QByteArray& head) {
-    head.resize(kHead);
-    head.truncate(Read(head.data(), kHead));
-    return SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
-  }
-
  private:
-  static constexpr qsizetype kHead = 16;  // enough to tell the five kinds apart
   std::string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
@@ -84,22 +76,18 @@ class PictureFile {
 
 QByteArray ReadPictureFile(const std::string& path, DecodeContext& context, QByteArray into) {
   PictureFile file(path);
-  QByteArray head;
-  if (file.ReadKind(head) == PictureKind::Unknown) RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
-  const uint64_t size = std::max<uint64_t>(file.Size(), uint64_t(head.size()));
+  char head[16];  // enough to tell the five kinds apart
+  const qsizetype headSize = file.Read(head, sizeof head);
+  if (SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head), size_t(headSize)}) == PictureKind::Unknown)
+    RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
+  const uint64_t size = std::max<uint64_t>(file.Size(), uint64_t(headSize));
   context.Take(size, "file");
   QByteArray bytes;
   if (size <= uint64_t(into.capacity()) && size >= uint64_t(into.capacity()) / 2) bytes = std::move(into);
   bytes.resize(qsizetype(size));
-  std::memcpy(bytes.data(), head.constData(), size_t(head.size()));
-  bytes.truncate(head.size() + file.Read(bytes.data() + head.size(), bytes.size() - head.size()));
+  std::memcpy(bytes.data(), head, size_t(headSize));
+  bytes.truncate(headSize + file.Read(bytes.data() + headSize, bytes.size() - headSize));
   return bytes;
-}
-
-PictureKind PictureFileKind(const std::string& path) {
-  PictureFile file(path);
-  QByteArray head;
-  return file.ReadKind(head);
 }
 
 void ReplaceFile(const std::string& path, const QByteArray& bytes, const ChunkWriter& writer) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/pictures/decode_budget.h"
-#include "platform/pictures/picture_kind.h"
 
 namespace pictavo::pictures {
 
@@ -22,9 +21,6 @@ class ReplacingFile;
 // page faults; an icon's or a metafile's bytes, kept with its picture, do
 // not hold much more than their size).
 QByteArray ReadPictureFile(const std::string& path, DecodeContext& context, QByteArray into = {});
-
-// The kind a file's first bytes say, read the same way; raises as above.
-PictureKind PictureFileKind(const std::string& path);
 
 // Writes a chunk of the new file; returns the bytes written or -1. Tests
 // pass their own to fail a save half way.

@@ -21,16 +21,4 @@ PictureKind SniffPictureKind(Bytes head) {
   return PictureKind::Unknown;
 }
 
-std::string KindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::Bmp: return "bmp";
-    case PictureKind::Jpeg: return "jpeg";
-    case PictureKind::Gif: return "gif";
-    case PictureKind::Ico: return "ico";
-    case PictureKind::Wmf: return "wmf";
-    case PictureKind::Unknown: break;
-  }
-  return "";
-}
-
 }  // namespace pictavo::pictures

@@ -206,10 +206,20 @@ void WriteSamplePicture(const std::string& path, const std::string& kind, int w,
 
 std::string DetectPictureKind(const std::string& path) {
   try {
-    return KindName(PictureFileKind(path));
+    DecodeContext context;
+    const QByteArray file = ReadPictureFile(path, context);
+    switch (SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())})) {
+      case PictureKind::Bmp: return "bmp";
+      case PictureKind::Jpeg: return "jpeg";
+      case PictureKind::Gif: return "gif";
+      case PictureKind::Ico: return "ico";
+      case PictureKind::Wmf: return "wmf";
+      case PictureKind::Unknown: break;
+    }
   } catch (const RuntimeError&) {
-    return "";  // documented: an unreadable file, or none at all, has no kind
+    // documented: an unreadable file, or none at all, has no kind
   }
+  return "";
 }
 
 std::string PictureSizeText(const std::string& path) {

@@ -12,8 +12,8 @@ namespace pictavo::pictures {
 // the errors of saving a picture (picture_library.h).
 void WriteSamplePicture(const std::string& path, const std::string& kind, int w, int h);
 
-// "bmp", "ico", "wmf", "jpeg", "gif" by content; "" for anything else or an
-// unreadable file.
+// "bmp", "ico", "wmf", "jpeg", "gif" by content; "" for anything else, an
+// unreadable file or one beyond the memory one picture may take.
 std::string DetectPictureKind(const std::string& path);
 
 // "WxH" in pixels, or "" when the file cannot be loaded.
