@@ -1,5 +1,7 @@
 #include "platform/pictures/bmp_writer.h"
 
+#include <cstring>
+
 #include "platform/pictures/colour_profile.h"
 #include "platform/runtime/errors.h"
 
@@ -13,13 +15,16 @@ void Put32(uint8_t* p, uint32_t v) { Put16(p, v); Put16(p + 2, v >> 16); }
 
 QByteArray EncodeBmp(const QImage& source) {
   const bool alpha = source.hasAlphaChannel();
-  // Other programs read a BMP without a profile as sRGB.
-  const QImage image = InSrgb(source).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  // Other programs read a BMP without a profile as sRGB. A row of these
+  // formats holds a BMP row's bytes (blue, green, red, then alpha when
+  // 32-bit: the machine is little-endian, as the JPEG rows assume) and is
+  // as long; only its padding, never written, is left out.
+  const QImage image = InSrgb(source).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
   if (image.isNull()) Raise(ErrorNumber::OutOfMemory, "no memory to encode the bitmap");
   const int w = image.width(), h = image.height();
   const uint32_t headerSize = alpha ? 108 : 40;
   const int bpp = alpha ? 32 : 24;
-  const uint64_t stride = ((uint64_t(w) * bpp + 31) / 32) * 4;
+  const uint64_t stride = uint64_t(image.bytesPerLine());
   const uint64_t offset = 14 + headerSize;
   const uint64_t total = offset + stride * uint64_t(h);
   if (total > 0xffffffffu) Raise(ErrorNumber::OutOfMemory, "bitmap too large for a BMP file");
@@ -46,19 +51,8 @@ QByteArray EncodeBmp(const QImage& source) {
     Put32(info + 52, 0xff000000);
     Put32(info + 56, 0x73524742);  // 'sRGB'
   }
-  for (int y = 0; y < h; ++y) {
-    const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1 - y));
-    uint8_t* dst = p + offset + stride * uint64_t(y);
-    if (alpha) {
-      for (int x = 0; x < w; ++x) Put32(dst + 4 * x, src[x]);
-    } else {
-      for (int x = 0; x < w; ++x) {
-        dst[3 * x] = uint8_t(qBlue(src[x]));
-        dst[3 * x + 1] = uint8_t(qGreen(src[x]));
-        dst[3 * x + 2] = uint8_t(qRed(src[x]));
-      }
-    }
-  }
+  for (int y = 0; y < h; ++y)
+    std::memcpy(p + offset + stride * uint64_t(y), image.constScanLine(h - 1 - y), size_t(w) * (bpp / 8));
   return out;
 }
 

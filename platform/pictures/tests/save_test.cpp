@@ -39,6 +39,8 @@ TEST(SavePicture, BitmapsRoundTripAsBmpWithOrWithoutAlpha) {
     const QByteArray saved = ReadBytes(target);
     EXPECT_EQ(DetectPictureKind(target), "bmp") << c.kind;
     EXPECT_EQ(uint8_t(saved[28]), c.bitCount) << c.kind;
+    for (int row = 0; row < 5; ++row)  // 17 pixels: 51 bytes and one of padding, zero
+      EXPECT_EQ(saved[54 + 52 * row + 51], '\0') << c.kind << " row " << row;
     EXPECT_EQ(ImageOf(LoadPictureFile(target)), ImageOf(picture)) << c.kind;
   }
 }
