@@ -34,59 +34,45 @@ bool FolderExists(const std::string& path) {
   }
 }
 
-// A picture file open for reading: never blocking, and only when it is a
-// regular file, so that a pipe or a device in a picture's place answers at once.
-class PictureFile {
- public:
-  explicit PictureFile(const std::string& path) : path_(path) {
-    if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) RaiseForErrno(errno, path);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) RaiseForErrno(errno, path);
-    if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
-    size_ = uint64_t(st.st_size);
+// Reads up to `wanted` bytes; fewer when the file shrank meanwhile.
+qsizetype ReadUpTo(int fd, char* into, qsizetype wanted, const std::string& path) {
+  qsizetype done = 0;
+  while (done < wanted) {
+    const ssize_t got = ::read(fd, into + done, size_t(wanted - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseForErrno(errno, path);
+    if (got == 0) break;
+    done += got;
   }
-  ~PictureFile() { ::close(fd_); }
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-
-  uint64_t Size() const { return size_; }
-
-  // Reads up to `wanted` bytes; fewer when the file shrank meanwhile.
-  qsizetype Read(char* into, qsizetype wanted) {
-    qsizetype done = 0;
-    while (done < wanted) {
-      const ssize_t got = ::read(fd_, into + done, size_t(wanted - done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) RaiseForErrno(errno, path_);
-      if (got == 0) break;
-      done += got;
-    }
-    return done;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  uint64_t size_ = 0;
-};
+  return done;
+}
 
 }  // namespace
 
 QByteArray ReadPictureFile(const std::string& path, DecodeContext& context, QByteArray into) {
-  PictureFile file(path);
+  if (path.empty()) Raise(ErrorNumber::FileNotFound, "empty file name");
+  // Never blocking, and only a regular file, so that a pipe or a device in
+  // a picture's place answers at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) RaiseForErrno(errno, path);
+  const struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } closed{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseForErrno(errno, path);
+  if (!S_ISREG(st.st_mode)) Raise(ErrorNumber::PathFileAccess, path + ": not a file");
   char head[16];  // enough to tell the five kinds apart
-  const qsizetype headSize = file.Read(head, sizeof head);
+  const qsizetype headSize = ReadUpTo(fd, head, sizeof head, path);
   if (SniffPictureKind(Bytes{reinterpret_cast<const uint8_t*>(head), size_t(headSize)}) == PictureKind::Unknown)
     RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
-  const uint64_t size = std::max<uint64_t>(file.Size(), uint64_t(headSize));
+  const uint64_t size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(headSize));
   context.Take(size, "file");
   QByteArray bytes;
   if (size <= uint64_t(into.capacity()) && size >= uint64_t(into.capacity()) / 2) bytes = std::move(into);
   bytes.resize(qsizetype(size));
   std::memcpy(bytes.data(), head, size_t(headSize));
-  bytes.truncate(headSize + file.Read(bytes.data() + headSize, bytes.size() - headSize));
+  bytes.truncate(headSize + ReadUpTo(fd, bytes.data() + headSize, bytes.size() - headSize, path));
   return bytes;
 }
 
