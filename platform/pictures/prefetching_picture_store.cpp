@@ -49,9 +49,9 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
       stale = std::move(found->second.picture);
       slots_.erase(found);
     }
-    // Claimed while it is read, so that no read ahead of it starts meanwhile.
+    // Claimed while it is read, so that no read ahead of it starts meanwhile;
+    // room is made once the picture is queued, its band before any free.
     slots_[path].lastUse = ++clock_;
-    KeepWithinBudget();
   }
   std::optional<Picture> picture;
   try {
