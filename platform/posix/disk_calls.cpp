@@ -35,6 +35,11 @@ std::string MountOf(const std::string& path) { return MountPointOf(path, ReadMou
 // runs a nested event loop.
 constexpr std::chrono::milliseconds kQuietWait{20};
 
+// A volume that answers again ends the calls left behind on it within
+// milliseconds; a call made just then waits this long for them rather than
+// failing at once.
+constexpr std::chrono::milliseconds kLeftBehindGrace{500};
+
 }  // namespace
 
 DiskCalls::DiskCalls(std::chrono::milliseconds limit, Wait wait)
@@ -45,13 +50,9 @@ void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& ta
     task->Execute();
     return;
   }
+  AwaitCallsLeftBehind(path);
   const Clock::time_point deadline = Clock::now() + limit_;
   auto pending = std::make_shared<Pending>();
-  {
-    std::lock_guard<std::mutex> lock(stuck_->mutex);
-    if (!stuck_->leftBehind.empty() && stuck_->leftBehind.count(MountOf(path)))
-      Raise(ErrorNumber::DeviceUnavailable);
-  }
   std::thread([task, pending, stuck = stuck_] {
     std::exception_ptr error;
     try {
@@ -83,6 +84,22 @@ void DiskCalls::RunTask(const std::string& path, const std::shared_ptr<Task>& ta
     Raise(ErrorNumber::DeviceUnavailable);
   }
   if (pending->error) std::rethrow_exception(pending->error);
+}
+
+void DiskCalls::AwaitCallsLeftBehind(const std::string& path) {
+  std::string mount;
+  {
+    std::lock_guard<std::mutex> lock(stuck_->mutex);
+    if (stuck_->leftBehind.empty()) return;
+    mount = MountOf(path);
+    if (!stuck_->leftBehind.count(mount)) return;
+  }
+  const auto ended = [stuck = stuck_, mount] {
+    std::lock_guard<std::mutex> lock(stuck->mutex);
+    return stuck->leftBehind.count(mount) == 0;
+  };
+  wait_(ended, Clock::now() + kLeftBehindGrace);
+  if (!ended()) Raise(ErrorNumber::DeviceUnavailable);
 }
 
 }  // namespace pictavo

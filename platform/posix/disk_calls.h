@@ -4,7 +4,8 @@
 // of its own, and the caller waits for it through `Wait` until a deadline.
 // A call still running at the deadline is left behind on its thread and the
 // caller gets 68 (device unavailable); while it is left there, every further
-// call on the same mount gets 68 at once instead of another stuck thread.
+// call on the same mount gets 68 after half a second at most (the time a
+// volume that answers again takes to end it) instead of another stuck thread.
 //
 // A default-made DiskCalls runs each call in place (tests, the headless
 // backend), with neither thread nor deadline.
@@ -54,6 +55,8 @@ class DiskCalls {
   struct Stuck;
 
   void RunTask(const std::string& path, const std::shared_ptr<Task>& task);
+  // Raises 68 unless the calls left behind on path's mount, if any, end soon.
+  void AwaitCallsLeftBehind(const std::string& path);
 
   std::chrono::milliseconds limit_{0};
   Wait wait_;

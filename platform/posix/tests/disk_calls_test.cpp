@@ -16,11 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A wait that only sleeps, counting how often it was needed.
+// A wait that only sleeps, counting how often it was needed; `onWait`, when
+// set, runs as a wait begins.
 struct CountedWait {
   std::shared_ptr<std::atomic<int>> waits = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<std::function<void()>> onWait = std::make_shared<std::function<void()>>();
   void operator()(const std::function<bool()>& finished, DiskCalls::Clock::time_point deadline) const {
     ++*waits;
+    if (*onWait) (*onWait)();
     while (!finished() && DiskCalls::Clock::now() < deadline) std::this_thread::sleep_for(1ms);
   }
 };
@@ -48,35 +51,37 @@ TEST(DiskCalls, AnInstantCallGivesItsAnswerOrItsErrorWithoutWaitingOnWindows) {
   EXPECT_EQ(*wait.waits, 0);
 }
 
-TEST(DiskCalls, AHungCallGives68AtTheDeadlineAndItsMountAnswers68AtOnceUntilItEnds) {
+TEST(DiskCalls, AHungCallGives68AtTheDeadlineAndItsMountAnswers68UntilItEnds) {
   CountedWait wait;
   DiskCalls calls(150ms, wait);
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  auto ended = std::make_shared<std::atomic<bool>>(false);
   EXPECT_EQ(NumberOf([&] {
-              calls.Run("/hung/a.jpg", [released, ended] {
+              calls.Run("/hung/a.jpg", [released] {
                 released.wait();
-                *ended = true;
                 return 0;
               });
             }),
             68);
   EXPECT_EQ(*wait.waits, 1);
 
-  // The same mount is known to hang: no second thread is left on it.
+  // The same mount is known to hang: after a short wait for the call left
+  // behind, 68, and no second thread is left on it.
   auto ran = std::make_shared<std::atomic<bool>>(false);
-  EXPECT_EQ(NumberOf([&] { calls.Run("/hung/b.jpg", [ran] { return *ran = true; }); }), 68);
+  const auto runB = [&] { calls.Run("/hung/b.jpg", [ran] { return *ran = true; }); };
+  EXPECT_EQ(NumberOf(runB), 68);
   EXPECT_FALSE(*ran);
+  EXPECT_EQ(*wait.waits, 2);
 
-  release.set_value();
-  const auto deadline = DiskCalls::Clock::now() + 5s;
-  while (!*ended && DiskCalls::Clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(*ended);
-  // Once the call left behind has ended, the mount is asked again.
-  for (int tries = 0; tries < 1000 && NumberOf([&] { calls.Run("/hung/b.jpg", [ran] { return *ran = true; }); }); ++tries)
-    std::this_thread::sleep_for(1ms);
+  // The volume answers again just as a call is made: that call waits for
+  // the one left behind to end, then goes through.
+  *wait.onWait = [&] { release.set_value(); };
+  EXPECT_EQ(NumberOf(runB), 0);
   EXPECT_TRUE(*ran);
+  *wait.onWait = nullptr;
+  // The mount is sound again: the next call needs no wait.
+  EXPECT_EQ(NumberOf(runB), 0);
+  EXPECT_EQ(*wait.waits, 3);
 }
 
 TEST(MountTable, APathBelongsToTheLongestMountPointThatHoldsIt) {
