@@ -58,9 +58,11 @@ bool OpenJpeg(JpegSession& session, Bytes file) {
   return true;
 }
 
-bool StartJpeg(JpegSession& session) {
+bool TakeJpegStep(JpegSession& session, JpegStep step) {
   if (setjmp(session.jump)) return false;
-  jpeg_start_decompress(&session.info);
+  if (step == JpegStep::Start) jpeg_start_decompress(&session.info);
+  else if (step == JpegStep::StartPass) jpeg_start_output(&session.info, session.info.input_scan_number);
+  else jpeg_finish_output(&session.info);
   return true;
 }
 
@@ -77,18 +79,6 @@ bool ReadJpegScans(JpegSession& session, bool all) {
     if (read == JPEG_REACHED_EOI || read == JPEG_SUSPENDED || (read == JPEG_SCAN_COMPLETED && !all)) return true;
     OnProgress(reinterpret_cast<j_common_ptr>(&session.info));
   }
-}
-
-bool StartJpegPass(JpegSession& session) {
-  if (setjmp(session.jump)) return false;
-  jpeg_start_output(&session.info, session.info.input_scan_number);
-  return true;
-}
-
-bool FinishJpegPass(JpegSession& session) {
-  if (setjmp(session.jump)) return false;
-  jpeg_finish_output(&session.info);
-  return true;
 }
 
 void RaiseJpegStop(const JpegSession& session) {

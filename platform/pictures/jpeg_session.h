@@ -35,8 +35,10 @@ struct JpegSession {
 
 // Reads the header of `file`, which must outlive the session; false on a stop.
 bool OpenJpeg(JpegSession& session, Bytes file);
-// jpeg_start_decompress; false on a stop.
-bool StartJpeg(JpegSession& session);
+// jpeg_start_decompress; in buffered-image mode, jpeg_start_output for the
+// scans read so far, or jpeg_finish_output. False on a stop.
+enum class JpegStep { Start, StartPass, FinishPass };
+bool TakeJpegStep(JpegSession& session, JpegStep step);
 // jpeg_read_scanlines into `rows`; false on a stop.
 bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMENSION& got);
 
@@ -44,10 +46,6 @@ bool ReadJpegRows(JpegSession& session, JSAMPROW* rows, JDIMENSION count, JDIMEN
 // scan (`all`: of the file), checking the scan limit and the cancel flag on
 // the way; false on a stop.
 bool ReadJpegScans(JpegSession& session, bool all);
-// jpeg_start_output for the scans read so far, and jpeg_finish_output;
-// false on a stop.
-bool StartJpegPass(JpegSession& session);
-bool FinishJpegPass(JpegSession& session);
 
 // Raises what stopped the session: the cancel, 481 for too many scans or a broken file.
 [[noreturn]] void RaiseJpegStop(const JpegSession& session);

@@ -24,25 +24,31 @@ void Unmap(void* info) {
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
-// Pages faulted in a call: small enough that a stop waits at most a millisecond.
-constexpr size_t kFaultChunk = size_t(2) << 20;
-
-void FaultInPages(const uchar* from, size_t length, const std::atomic<bool>& stop) {
-  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(from) & ~(page - 1);
-  const uintptr_t end = reinterpret_cast<uintptr_t>(from) + length;
-  for (uintptr_t at = begin; at < end && !stop.load(std::memory_order_relaxed); at += kFaultChunk)
-    if (::madvise(reinterpret_cast<void*>(at), std::min<size_t>(kFaultChunk, end - at), MADV_POPULATE_WRITE) != 0)
-      return;
+// In the order the decode writes them, by columns of pages over every row:
+// one column when not turned, its rows in the decode's order; turned, a
+// strip of stored rows is a few columns of every row, so columns a page
+// wide in the order strips land, the rows of each from the end the strip
+// does not start at, so that the two meet halfway instead of colliding.
+void FaultInPages(uintptr_t bits, uintptr_t stride, int height, int orientation, const std::atomic<bool>& stop) {
+  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE)), side = orientation >= 5 ? page : stride;
+  const bool leftFirst = orientation != 6 && orientation != 7, topFirst = orientation <= 2 || orientation >= 7;
+  const int columns = int((stride + side - 1) / side);
+  for (int c = 0; c < columns; ++c) {
+    const uintptr_t left = uintptr_t(leftFirst ? c : columns - 1 - c) * side, right = std::min(left + side, stride);
+    for (int i = 0; i < height && !stop.load(std::memory_order_relaxed); ++i) {
+      const uintptr_t row = bits + uintptr_t(topFirst ? i : height - 1 - i) * stride;
+      const uintptr_t from = (row + left) & ~(page - 1);
+      if (::madvise(reinterpret_cast<void*>(from), row + right - from, MADV_POPULATE_WRITE) != 0) return;
+    }
+  }
 }
 
 }  // namespace
 
-PagesFaultedAhead::PagesFaultedAhead(const QImage& image) {
+PagesFaultedAhead::PagesFaultedAhead(const QImage& image, int orientation) {
   if (image.isNull()) return;
-  thread_ = std::thread([this, from = image.constBits(), length = size_t(image.sizeInBytes())] {
-    FaultInPages(from, length, stop_);
-  });
+  thread_ = std::thread([this, at = uintptr_t(image.constBits()), stride = uintptr_t(image.bytesPerLine()),
+                         rows = image.height(), orientation] { FaultInPages(at, stride, rows, orientation, stop_); });
 }
 
 PagesFaultedAhead::~PagesFaultedAhead() {

@@ -12,15 +12,15 @@ namespace pictavo::pictures {
 // A null image when the memory cannot be had.
 QImage NewMappedImage(int width, int height, QImage::Format format);
 
-// Faults in the pages of a fresh image from its top, on a thread of its
-// own, while the decode writes it on another: a photograph's first touch
-// costs about as much as half its decode (96 MB took 45 ms, measured), and
-// a processor beside the decode does it sooner, without writing a byte.
+// Faults in the pages of a fresh image on a thread of its own, in the order
+// a decode of that EXIF orientation writes them, while the decode writes it
+// on another: a photograph's first touch costs about half its decode (96 MB
+// took 45 ms), and a processor beside does it sooner, writing no byte.
 // Older kernels than 5.14 refuse it; their decodes fault alone.
 // Stops and is waited for when it goes; keep the image alive until then.
 class PagesFaultedAhead {
  public:
-  explicit PagesFaultedAhead(const QImage& image);
+  PagesFaultedAhead(const QImage& image, int orientation);
   ~PagesFaultedAhead();
   PagesFaultedAhead(const PagesFaultedAhead&) = delete;
   PagesFaultedAhead& operator=(const PagesFaultedAhead&) = delete;
