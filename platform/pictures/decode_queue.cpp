@@ -5,11 +5,11 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/pictures/background_priority.h"
 #include "platform/pictures/decode_support.h"
-#include "platform/pictures/decoders.h"
 #include "platform/runtime/errors.h"
 
 namespace pictavo::pictures {
@@ -21,81 +21,82 @@ using Clock = std::chrono::steady_clock;
 // photograph's file is about 10 MB).
 constexpr qsizetype kSpareFileAtMost = qsizetype(32) << 20;
 
-// Read: the file and its header, for a hint; Band: the part on screen to
-// come; Whole: the rest to come. Done and failed jobs leave the queue.
-enum class Stage { Read, Band, Whole, Done, Failed };
-
-struct Job {
-  Stage stage = Stage::Band;
-  std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-  DecodeQueue::Read read;  // the Read stage's work
-  DecodeQueue::Decoder decode;
-  QByteArray file;
-  QSize upright;
-  QRect band;  // the part of the picture the screen shows
-  double pixelRatio = 1.0;
-  std::weak_ptr<PendingPixels> pixels;
-  uint64_t shown = 0;  // order of showing; 0: never shown
-  uint64_t ahead = 0;  // order of work ahead: the latest hint first, in its order
-  bool running = false;
-  bool onScreen = false;  // what was painted of it is on the screen
-  std::optional<Clock::time_point> bandAt;  // when its band was out
-};
-
 // The latest hint's reads come first, each in its place (32 bits each).
 uint64_t AheadKey(uint32_t hint, uint32_t place) { return (uint64_t(~hint) << 32) | place; }
 
 }  // namespace
 
+// Read: the file and its header, for a hint; Band: the part on screen to
+// come; Whole: the rest to come. Done and failed jobs leave the queue.
+enum class Stage { Read, Band, Whole, Done, Failed };
+
+// One job of the queue; a picture's pixels are its job's. Under the queue's
+// lock but for `cancel` and what the workers alone touch.
+struct DecodeJob {
+  Stage stage = Stage::Band;
+  std::atomic<bool> cancel{false};
+  DecodeQueue::Read read;  // the Read stage's work
+  DecodeQueue::Decoder decode;
+  QByteArray file;
+  QRect band;  // the part of the picture the screen shows
+  double pixelRatio = 1.0;
+  uint64_t shown = 0;  // order of showing; 0: never shown
+  uint64_t ahead = 0;  // order of work ahead: the latest hint first, in its order
+  bool held = true;    // a picture holds the pixels
+  bool running = false;
+  bool onScreen = false;  // what was painted of it is on the screen
+  std::optional<Clock::time_point> publishedAt;  // when its band (or its whole, first) was out
+  // What may be painted: `part` at `partAt` until the whole is there.
+  QImage part, whole;
+  QPoint partAt;
+  std::string failure;
+  std::vector<std::function<void()>> listeners;
+};
+
 struct DecodeQueue::State {
+  using Lock = std::unique_lock<std::mutex>;
+
   std::mutex mutex;
   std::condition_variable changed;
-  std::list<std::shared_ptr<Job>> jobs;
-  struct Gone {
-    Picture picture;
-    QImage image;
-  };
-  std::vector<Gone> frees;
+  std::list<std::shared_ptr<DecodeJob>> jobs;
+  std::vector<std::shared_ptr<const void>> frees;  // let go of on the worker ahead
   bool freeing = false;
   QByteArray spareFile;
   QSize visible;
   std::chrono::milliseconds paintWait{50};
-  uint64_t showClock = 0;
   uint64_t lastShown = 0;
-  uint32_t hints = 0;      // hints given so far
+  uint32_t hints = 0;       // hints given so far
   uint32_t loadsAhead = 0;  // loads ahead outside a hint's read
   uint64_t readingKey = 0;  // the read running: pixels submitted by it keep its place
   bool stopping = false;
+  std::shared_ptr<DecodeJob> newest;  // the picture on show
   std::thread show, ahead;
 
-  using Lock = std::unique_lock<std::mutex>;
-
-  std::shared_ptr<Job> newest;  // the picture on show, kept while its band is on its way
-
-  std::shared_ptr<Job> ShownJob() const { return newest && !newest->pixels.expired() ? newest : nullptr; }
+  std::shared_ptr<DecodeJob> ShownJob() const { return newest && newest->held ? newest : nullptr; }
   // While the band on show is still to come, or on its way to the screen,
   // nothing else runs: work beside it took the processor from the windows'
   // thread and the display server.
-  bool BandToCome(const Job& job) const {
-    return job.stage == Stage::Band || (job.bandAt && !job.onScreen && Clock::now() < *job.bandAt + paintWait);
+  bool BandToCome(const DecodeJob& job) const {
+    return job.stage == Stage::Band ||
+           (job.publishedAt && !job.onScreen && Clock::now() < *job.publishedAt + paintWait);
   }
-  void Show(const std::shared_ptr<Job>& job) {
-    job->shown = lastShown = ++showClock;
+  void Show(const std::shared_ptr<DecodeJob>& job) {
+    job->shown = ++lastShown;
     newest = job;
     changed.notify_all();
   }
-  bool Newest(const Job& job) const { return job.shown != 0 && job.shown == lastShown; }
+  bool Newest(const DecodeJob& job) const { return job.shown != 0 && job.shown == lastShown; }
 
   // The work ahead: the hints' order, then pictures shown before (latest first).
-  std::shared_ptr<Job> NextAhead() {
-    std::shared_ptr<Job> best;
-    const auto before = [](const Job& a, const Job& b) {
+  std::shared_ptr<DecodeJob> NextAhead() {
+    std::shared_ptr<DecodeJob> best;
+    const auto before = [](const DecodeJob& a, const DecodeJob& b) {
       if ((a.shown == 0) != (b.shown == 0)) return a.shown == 0;
       return a.shown == 0 ? a.ahead < b.ahead : a.shown > b.shown;
     };
     for (auto it = jobs.begin(); it != jobs.end();) {
-      Job& job = **it;
-      if (job.stage != Stage::Read && job.pixels.expired() && !job.running) {
+      DecodeJob& job = **it;
+      if (job.stage != Stage::Read && !job.held && !job.running) {
         it = jobs.erase(it);  // nobody holds the picture
         continue;
       }
@@ -105,77 +106,96 @@ struct DecodeQueue::State {
     return best;
   }
 
-  void KeepFileMemory(Job& job) {
+  // Gives `image` back on the worker ahead (unmapping 96 MB took the
+  // windows' thread 30 ms); here once the queue ends.
+  void FreeAhead(QImage image) {
+    if (image.isNull() || stopping) return;
+    frees.push_back(std::make_shared<const QImage>(std::move(image)));
+    changed.notify_all();
+  }
+
+  // Tells whoever paints `job` that more may be painted, outside the lock.
+  void Tell(Lock& lock, const DecodeJob& job) {
+    changed.notify_all();
+    const std::vector<std::function<void()>> listeners = job.listeners;
+    lock.unlock();
+    for (const auto& listener : listeners) listener();
+    lock.lock();
+  }
+
+  // Ends a job that left the queue with its whole, or why it has none.
+  void Settle(Lock& lock, DecodeJob& job, QImage whole, const std::string& failure) {
+    if (whole.isNull()) {
+      job.stage = Stage::Failed;
+      job.failure = failure.empty() ? "the decode was called off" : failure;
+    } else {
+      job.stage = Stage::Done;
+      if (!job.publishedAt) job.publishedAt = Clock::now();  // a whole with no band before: on its way
+    }
+    job.whole = std::move(whole);
+    FreeAhead(std::move(job.part));
+    if (!job.held) FreeAhead(std::move(job.whole));
+    Tell(lock, job);
+  }
+
+  void KeepFileMemory(DecodeJob& job) {
     QByteArray& file = job.file;
     if (file.isDetached() && file.capacity() <= kSpareFileAtMost && file.capacity() > spareFile.capacity())
       spareFile = std::move(file);
   }
 
-  // Decodes `job`'s pixels; `rows` says after each batch whether to go on.
-  // Under the lock, which it lets go meanwhile.
-  void Decode(Lock& lock, const std::shared_ptr<Job>& job, JpegOutput output) {
+  // Decodes `job`'s pixels; `output.rows` says after each batch whether to
+  // go on. Under the lock, which it lets go meanwhile.
+  void Decode(Lock& lock, const std::shared_ptr<DecodeJob>& job, JpegOutput output) {
     job->running = true;
     lock.unlock();
     QImage whole;
     std::string failure;
     try {
-      DecodeContext context(nullptr, job->cancel.get());
+      DecodeContext context(nullptr, &job->cancel);
       const QByteArray& file = job->file;
       whole = job->decode(Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())}, context,
                           output);
     } catch (const RuntimeError& error) {
       failure = error.what();
     }
-    // The last hold on the pixels may go here: never under the lock, which
-    // their release takes.
-    std::shared_ptr<PendingPixels> pixels = job->pixels.lock();
     lock.lock();
     job->running = false;
-    if (whole.isNull() && failure.empty() && pixels && !stopping) {  // gave way
-      changed.notify_all();
-      lock.unlock();
-      pixels.reset();
-      return lock.lock();
-    }
+    if (whole.isNull() && failure.empty() && job->held && !stopping) return changed.notify_all();  // gave way
     jobs.remove(job);
-    job->stage = whole.isNull() ? Stage::Failed : Stage::Done;
     KeepFileMemory(*job);
-    changed.notify_all();
-    lock.unlock();
-    if (pixels && !whole.isNull()) pixels->PublishWhole(std::move(whole));
-    else if (pixels) pixels->Fail(failure.empty() ? "the decode was called off" : failure);
-    pixels.reset();
-    whole = QImage();  // nobody's: given back here
-    lock.lock();
+    Settle(lock, *job, std::move(whole), failure);
   }
 
   // The picture on show: one pass from the top, the band published as soon
   // as its rows are there. Once the band is on the screen, the rest follows;
   // a newer picture waiting, it is left for the worker ahead instead.
-  void DecodeShown(Lock& lock, const std::shared_ptr<Job>& job) {
+  void DecodeShown(Lock& lock, const std::shared_ptr<DecodeJob>& job) {
     bool coarseOut = false, bandOut = false;
     JpegOutput output;
     output.pixelRatio = job->pixelRatio;
     output.onShow = true;
     output.band = job->band;
     output.rows = [&](const JpegRows& rows) {
+      std::optional<QImage> band;
       if ((!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
         bandOut = true;
         coarseOut = rows.coarse;
-        QImage band = ViewOf(rows.image, rows.written);
-        band.setDevicePixelRatio(job->pixelRatio);
-        if (const auto pixels = job->pixels.lock()) pixels->PublishRegion(std::move(band), rows.written.topLeft());
-        Lock held(mutex);
-        job->stage = Stage::Whole;
-        if (!job->bandAt) job->onScreen = false;  // a band out again was painted before
-        job->bandAt = Clock::now();
-        changed.notify_all();
+        band = ViewOf(rows.image, rows.written);
+        band->setDevicePixelRatio(job->pixelRatio);
       }
       if (!bandOut) return true;
+      Lock held(mutex);
+      if (band) {
+        job->part = std::move(*band);
+        job->partAt = rows.written.topLeft();
+        job->stage = Stage::Whole;
+        job->publishedAt = Clock::now();
+        Tell(held, *job);
+      }
       // The rest waits for the band's paint: decoded beside it, it took the
       // processor from the windows' thread and the display server.
-      Lock held(mutex);
-      changed.wait_until(held, *job->bandAt + paintWait, [&] { return job->onScreen || stopping; });
+      changed.wait_until(held, *job->publishedAt + paintWait, [&] { return job->onScreen || stopping; });
       return Newest(*job) && !stopping;
     };
     Decode(lock, job, std::move(output));
@@ -184,7 +204,7 @@ struct DecodeQueue::State {
   void ServeShown() {
     Lock lock(mutex);
     for (;;) {
-      std::shared_ptr<Job> job;
+      std::shared_ptr<DecodeJob> job;
       changed.wait(lock, [&] {
         if (stopping) return true;
         job = ShownJob();
@@ -199,10 +219,10 @@ struct DecodeQueue::State {
     LowerThisThreadsPriority();
     Lock lock(mutex);
     for (;;) {
-      std::shared_ptr<Job> job;
+      std::shared_ptr<DecodeJob> job;
       for (;;) {
         if (stopping) return;
-        const std::shared_ptr<Job> shown = ShownJob();
+        const std::shared_ptr<DecodeJob> shown = ShownJob();
         if (!shown || !BandToCome(*shown)) {
           if (!frees.empty()) break;
           if ((job = NextAhead())) break;
@@ -210,11 +230,11 @@ struct DecodeQueue::State {
         } else if (shown->stage == Stage::Band) {
           changed.wait(lock);
         } else {
-          changed.wait_until(lock, *shown->bandAt + paintWait);
+          changed.wait_until(lock, *shown->publishedAt + paintWait);
         }
       }
       if (!job) {
-        std::vector<Gone> gone;
+        std::vector<std::shared_ptr<const void>> gone;
         gone.swap(frees);
         freeing = true;
         lock.unlock();
@@ -222,29 +242,27 @@ struct DecodeQueue::State {
         lock.lock();
         freeing = false;
         changed.notify_all();
-        continue;
-      }
-      if (job->stage == Stage::Read) {
+      } else if (job->stage == Stage::Read) {
         RunRead(lock, job);
-        continue;
+      } else {
+        // A picture ahead needs no band; it gives way once it is on show.
+        JpegOutput output;
+        output.pixelRatio = job->pixelRatio;
+        output.rows = [this, job](const JpegRows&) {
+          Lock held(mutex);
+          return !Newest(*job) && !stopping;
+        };
+        Decode(lock, job, std::move(output));
       }
-      // A picture ahead needs no band; it gives way once it is on show.
-      JpegOutput output;
-      output.pixelRatio = job->pixelRatio;
-      output.rows = [this, job](const JpegRows&) {
-        Lock held(mutex);
-        return !Newest(*job) && !stopping;
-      };
-      Decode(lock, job, std::move(output));
     }
   }
 
-  void RunRead(Lock& lock, const std::shared_ptr<Job>& job) {
+  void RunRead(Lock& lock, const std::shared_ptr<DecodeJob>& job) {
     job->running = true;
     readingKey = job->ahead;
     lock.unlock();
     try {
-      job->read(*job->cancel);
+      job->read(job->cancel);
     } catch (const RuntimeError&) {
       // The reader keeps what it needs of a failure.
     }
@@ -263,21 +281,23 @@ DecodeQueue::DecodeQueue(std::chrono::milliseconds paintWaitAtMost) : state_(std
 }
 
 DecodeQueue::~DecodeQueue() {
-  std::list<std::shared_ptr<Job>> left;
+  State& state = *state_;
   {
-    std::lock_guard lock(state_->mutex);
-    state_->stopping = true;
-    for (const auto& job : state_->jobs) job->cancel->store(true);
-    state_->changed.notify_all();
+    std::lock_guard lock(state.mutex);
+    state.stopping = true;
+    for (const auto& job : state.jobs) job->cancel = true;
+    state.changed.notify_all();
   }
-  state_->show.join();
-  state_->ahead.join();
-  {
-    std::lock_guard lock(state_->mutex);
-    left.swap(state_->jobs);
-  }
-  for (const auto& job : left)
-    if (const auto pixels = job->pixels.lock()) pixels->Fail("the decode was called off");
+  state.show.join();
+  state.ahead.join();
+  std::vector<std::shared_ptr<const void>> gone;
+  State::Lock lock(state.mutex);
+  gone.swap(state.frees);  // let go of outside the lock: a picture's pixels take it
+  for (const auto& job : state.jobs)
+    if (job->stage != Stage::Read) state.Settle(lock, *job, {}, {});
+  state.jobs.clear();
+  state.newest.reset();
+  lock.unlock();
 }
 
 void DecodeQueue::SetVisibleSize(QSize size) {
@@ -287,39 +307,13 @@ void DecodeQueue::SetVisibleSize(QSize size) {
 
 std::shared_ptr<PendingPixels> DecodeQueue::Submit(QByteArray file, QSize upright, double pixelRatio, bool shown,
                                                    Decoder decode) {
-  auto job = std::make_shared<Job>();
+  auto job = std::make_shared<DecodeJob>();
   job->decode = std::move(decode);
-  const std::weak_ptr<State> weakState = state_;
-  const std::weak_ptr<Job> weakJob = job;
-  // A change of the job under the queue's lock; nothing once either is gone.
-  const auto changeOfJob = [weakState, weakJob](void (*change)(State&, const std::shared_ptr<Job>&)) {
-    return [weakState, weakJob, change] {
-      const auto state = weakState.lock();
-      const auto job = weakJob.lock();
-      if (!state || !job) return;
-      std::lock_guard lock(state->mutex);
-      change(*state, job);
-      state->changed.notify_all();
-    };
-  };
-  auto show = changeOfJob([](State& state, const std::shared_ptr<Job>& job) { state.Show(job); });
-  auto onScreen = changeOfJob([](State&, const std::shared_ptr<Job>& job) { job->onScreen = true; });
-  auto release = [weakState](QImage pixels) {
-    const auto state = weakState.lock();
-    if (!state) return;  // the queue is gone: freed here
-    std::lock_guard lock(state->mutex);
-    if (state->stopping) return;
-    state->frees.push_back({{}, std::move(pixels)});
-    state->changed.notify_all();
-  };
-  auto pixels = std::make_shared<PendingPixels>(std::move(show), std::move(release), std::move(onScreen), job->cancel);
-  std::lock_guard lock(state_->mutex);
-  State& state = *state_;
-  job->pixels = pixels;
   job->file = std::move(file);
-  job->upright = upright;
   job->pixelRatio = pixelRatio;
   job->band = QRect(QPoint(), upright);
+  std::lock_guard lock(state_->mutex);
+  State& state = *state_;
   if (!state.visible.isEmpty()) {
     QRect band(QPoint(), state.visible.boundedTo(upright));
     band.moveCenter(job->band.center());
@@ -329,7 +323,7 @@ std::shared_ptr<PendingPixels> DecodeQueue::Submit(QByteArray file, QSize uprigh
   if (shown) state.Show(job);
   state.jobs.push_back(job);
   state.changed.notify_all();
-  return pixels;
+  return std::make_shared<PendingPixels>(state_, std::move(job));
 }
 
 void DecodeQueue::Hint(std::vector<Read> reads) {
@@ -338,7 +332,7 @@ void DecodeQueue::Hint(std::vector<Read> reads) {
   state.jobs.remove_if([](const auto& job) { return job->stage == Stage::Read && !job->running; });
   ++state.hints;
   for (size_t i = 0; i < reads.size(); ++i) {
-    auto job = std::make_shared<Job>();
+    auto job = std::make_shared<DecodeJob>();
     job->stage = Stage::Read;
     job->read = std::move(reads[i]);
     job->ahead = AheadKey(state.hints, uint32_t(i));
@@ -352,7 +346,7 @@ void DecodeQueue::DropReads() {
   State& state = *state_;
   state.jobs.remove_if([](const auto& job) { return job->stage == Stage::Read && !job->running; });
   for (const auto& job : state.jobs)
-    if (job->stage == Stage::Read) job->cancel->store(true);
+    if (job->stage == Stage::Read) job->cancel = true;
   state.changed.wait(lock, [&] {
     for (const auto& job : state.jobs)
       if (job->stage == Stage::Read) return false;
@@ -361,10 +355,9 @@ void DecodeQueue::DropReads() {
 }
 
 void DecodeQueue::Free(Picture picture) {
-  if (!picture.Data()) return;
   std::lock_guard lock(state_->mutex);
-  if (state_->stopping) return;
-  state_->frees.push_back({std::move(picture), {}});
+  if (!picture.Data() || state_->stopping) return;  // freed here, once the lock is let go
+  state_->frees.push_back(picture.Data());
   state_->changed.notify_all();
 }
 
@@ -377,9 +370,48 @@ bool DecodeQueue::WaitUntilIdleFor(std::chrono::milliseconds limit) const {
   std::unique_lock lock(state_->mutex);
   return state_->changed.wait_for(lock, limit, [&] {
     for (const auto& job : state_->jobs)
-      if (job->running || job->stage == Stage::Read || !job->pixels.expired()) return false;
+      if (job->running || job->stage == Stage::Read || job->held) return false;
     return state_->frees.empty() && !state_->freeing;
   });
+}
+
+PendingPixels::~PendingPixels() {
+  std::lock_guard lock(queue_->mutex);
+  job_->held = false;
+  job_->cancel = true;
+  queue_->FreeAhead(std::move(job_->part));
+  queue_->FreeAhead(std::move(job_->whole));
+}
+
+PendingPixels::Paintable PendingPixels::Current() const {
+  std::lock_guard lock(queue_->mutex);
+  if (job_->stage == Stage::Done) return {job_->whole, {}, true};
+  return {job_->part, job_->partAt, job_->stage == Stage::Failed};
+}
+
+const QImage& PendingPixels::Whole() const {
+  DecodeQueue::State::Lock lock(queue_->mutex);
+  const auto settled = [&] { return job_->stage == Stage::Done || job_->stage == Stage::Failed; };
+  if (!settled()) queue_->Show(job_);
+  queue_->changed.wait(lock, settled);
+  if (job_->stage == Stage::Failed) RefuseBroken(job_->failure);
+  return job_->whole;  // never changes once done
+}
+
+void PendingPixels::Show() const {
+  std::lock_guard lock(queue_->mutex);
+  queue_->Show(job_);
+}
+
+void PendingPixels::ReportOnScreen() const {
+  std::lock_guard lock(queue_->mutex);
+  job_->onScreen = true;
+  queue_->changed.notify_all();
+}
+
+void PendingPixels::OnChange(std::function<void()> listener) const {
+  std::lock_guard lock(queue_->mutex);
+  job_->listeners.push_back(std::move(listener));
 }
 
 }  // namespace pictavo::pictures

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <memory>
 
-#include "platform/pictures/pending_pixels.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/runtime/picture.h"
 
 namespace pictavo::pictures {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "platform/pictures/bmp_writer.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/file_io.h"
 #include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_kind.h"
-#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/wmf_frame.h"
 #include "platform/pictures/wmf_player.h"
 #include "platform/runtime/errors.h"
@@ -15,107 +15,95 @@
 namespace pictavo::pictures {
 namespace {
 
-struct PixelScale {
-  double twipsPerPixel;  // of one picture pixel
-  double pixelRatio;     // device pixels per layout pixel
+using Decoder = DecodeQueue::Decoder;
+
+// What a file's header says of its picture, and how its pixels are made.
+struct Description {
+  PictureType type = PictureType::Bitmap;
+  QSize size;    // in picture pixels, upright; empty: known once decoded, at the load
+  QSizeF twips;  // empty: a picture pixel's twips for each pixel
+  Decoder decode;
 };
 
-Picture MakePicture(PictureType type, QImage image, QByteArray original, PixelScale scale) {
-  // A conversion that ran out of memory leaves a null image: that is error
-  // 7, never an empty picture.
-  if (image.isNull()) RefuseTooLarge("no memory for the picture");
-  const int w = image.width(), h = image.height();
-  image.setDevicePixelRatio(scale.pixelRatio);  // the image is not shared yet: no copy
-  return Picture(type, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
-                 std::make_shared<const PictureBits>(std::move(image), std::move(original)));
+template <QImage (*decode)(Bytes, DecodeContext&)>
+QImage Whole(Bytes file, DecodeContext& context, const JpegOutput&) {
+  return decode(file, context);
+}
+
+// The header read and checked at the load, so that its errors (481, 7)
+// are raised there, whether the pixels are made at once or on a queue.
+Description Describe(Bytes bytes, double pixelTwips, DecodeContext& context) {
+  switch (SniffPictureKind(bytes)) {
+    case PictureKind::Bmp: {
+      const QSize size = CheckBmp(bytes);
+      const ScopedTake pixels(context, ImageBytes(size.width(), size.height()), "bitmap pixels");
+      return {PictureType::Bitmap, size, {}, DecodeBmp};
+    }
+    case PictureKind::Jpeg: {
+      const JpegHeader header = ReadJpegHeader(bytes, context);
+      const QSize stored(header.width, header.height);
+      return {PictureType::Bitmap, header.Turned() ? stored.transposed() : stored, {}, DecodeJpeg};
+    }
+    case PictureKind::Gif: return {PictureType::Bitmap, {}, {}, Whole<DecodeGif>};
+    case PictureKind::Ico: return {PictureType::Icon, {}, {}, Whole<DecodeIco>};
+    case PictureKind::Wmf: {
+      // Drawn at the device's resolution; its size in twips is its own.
+      const MetafileFrame frame = ReadMetafileFrame(bytes);
+      const int w = std::max(1, int(std::lround(frame.widthTwips / pixelTwips)));
+      const int h = std::max(1, int(std::lround(frame.heightTwips / pixelTwips)));
+      const ScopedTake raster(context, ImageBytes(std::min(w, 4096), std::min(h, 4096)), "metafile picture");
+      auto play = [pixelTwips](Bytes file, DecodeContext& decode, const JpegOutput& output) {
+        QImage image = RenderMetafile(file, pixelTwips, decode).image;
+        if (image.isNull()) RefuseTooLarge("no memory for the metafile's picture");
+        image.setDevicePixelRatio(output.pixelRatio);
+        return image;
+      };
+      return {PictureType::Metafile, {w, h}, {frame.widthTwips, frame.heightTwips}, std::move(play)};
+    }
+    case PictureKind::Unknown: break;
+  }
+  RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
 }
 
 // `decode` in the colours of the display the load was for.
-DecodeQueue::Decoder InColoursOf(const DecodeContext& context,
-                                 QImage (*decode)(Bytes, DecodeContext&, const JpegOutput&)) {
+Decoder InColoursOf(const DecodeContext& context, Decoder decode) {
   return [colours = context.SharedColours(), decode](Bytes file, DecodeContext& rows, const JpegOutput& output) {
     rows.ShowIn(colours);
     return decode(file, rows, output);
   };
 }
 
-// The header read now, the pixels on the queue's workers. Errors of the
-// header (481, 7) are raised here, as a load at once raises them.
-Picture DeferJpeg(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
-                  DecodeQueue& queue, LoadFor purpose) {
-  const JpegHeader header = ReadJpegHeader(bytes, context);
-  const int w = header.Turned() ? header.height : header.width, h = header.Turned() ? header.width : header.height;
-  auto pending = queue.Submit(owner, QSize(w, h), scale.pixelRatio, purpose == LoadFor::Showing,
-                              InColoursOf(context, DecodeJpeg));
-  return Picture(PictureType::Bitmap, w, h, float(w * scale.twipsPerPixel), float(h * scale.twipsPerPixel),
-                 std::make_shared<const PictureBits>(std::move(pending)));
-}
-
-// A BMP's header read and checked now (481 and 7 raised here, as a load at
-// once raises them), its rows on the queue's workers, the band first.
-Picture DeferBmp(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
-                 DecodeQueue& queue, LoadFor purpose) {
-  const QSize size = CheckBmp(bytes);
-  const ScopedTake pixels(context, ImageBytes(size.width(), size.height()), "bitmap pixels");
-  auto pending = queue.Submit(owner, size, scale.pixelRatio, purpose == LoadFor::Showing,
-                              InColoursOf(context, DecodeBmp));
-  return Picture(PictureType::Bitmap, size.width(), size.height(), float(size.width() * scale.twipsPerPixel),
-                 float(size.height() * scale.twipsPerPixel), std::make_shared<const PictureBits>(std::move(pending)));
-}
-
-// A metafile's frame read now (481 and 7 raised here, as a load at once
-// raises them), its playback on the queue's workers: drawn at the device's
-// resolution, its size in twips its own.
-Picture DeferMetafile(Bytes bytes, const QByteArray& owner, PixelScale scale, DecodeContext& context,
-                      DecodeQueue& queue, LoadFor purpose) {
-  const MetafileFrame frame = ReadMetafileFrame(bytes);
-  const int w = std::max(1, int(std::lround(frame.widthTwips / scale.twipsPerPixel)));
-  const int h = std::max(1, int(std::lround(frame.heightTwips / scale.twipsPerPixel)));
-  const ScopedTake raster(context, ImageBytes(std::min(w, 4096), std::min(h, 4096)), "metafile picture");
-  const double twipsPerPixel = scale.twipsPerPixel, pixelRatio = scale.pixelRatio;
-  auto play = [twipsPerPixel, pixelRatio](Bytes file, DecodeContext& decode, const JpegOutput&) {
-    QImage image = RenderMetafile(file, twipsPerPixel, decode).image;
-    if (image.isNull()) RefuseTooLarge("no memory for the metafile's picture");
-    image.setDevicePixelRatio(pixelRatio);
-    return image;
-  };
-  auto pending = queue.Submit(owner, QSize(w, h), pixelRatio, purpose == LoadFor::Showing, std::move(play));
-  return Picture(PictureType::Metafile, w, h, float(frame.widthTwips), float(frame.heightTwips),
-                 std::make_shared<const PictureBits>(std::move(pending), owner));
-}
-
-// `owner` keeps the bytes alive for icons and metafiles, whose saves write them back.
+// `owner` holds the bytes of a file loaded (none: bytes in memory), for the
+// queue to decode and for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
                DecodeContext& context, DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
-  const PixelScale scale{twipsPerPixel / pixelRatio, pixelRatio};
-  auto original = [&] {
-    return owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
-  };
-  switch (SniffPictureKind(bytes)) {
-    case PictureKind::Bmp:
-      if (queue && !owner.isNull()) return DeferBmp(bytes, owner, scale, context, *queue, purpose);
-      return MakePicture(PictureType::Bitmap, DecodeBmp(bytes, context), {}, scale);
-    case PictureKind::Jpeg:
-      if (queue && !owner.isNull()) return DeferJpeg(bytes, owner, scale, context, *queue, purpose);
-      return MakePicture(PictureType::Bitmap, DecodeJpeg(bytes, context), {}, scale);
-    case PictureKind::Gif: return MakePicture(PictureType::Bitmap, DecodeGif(bytes, context), {}, scale);
-    case PictureKind::Ico: return MakePicture(PictureType::Icon, DecodeIco(bytes, context), original(), scale);
-    case PictureKind::Wmf: {
-      if (queue && !owner.isNull()) return DeferMetafile(bytes, owner, scale, context, *queue, purpose);
-      // Drawn at the device's resolution; its size in twips is its own.
-      RenderedMetafile rendered = RenderMetafile(bytes, scale.twipsPerPixel, context);
-      if (rendered.image.isNull()) RefuseTooLarge("no memory for the metafile's picture");
-      const int w = std::max(1, int(std::lround(rendered.widthTwips / scale.twipsPerPixel)));
-      const int h = std::max(1, int(std::lround(rendered.heightTwips / scale.twipsPerPixel)));
-      rendered.image.setDevicePixelRatio(pixelRatio);
-      return Picture(PictureType::Metafile, w, h, float(rendered.widthTwips), float(rendered.heightTwips),
-                     std::make_shared<const PictureBits>(std::move(rendered.image), original()));
-    }
-    case PictureKind::Unknown: break;
+  const double pixelTwips = twipsPerPixel / pixelRatio;  // a picture pixel covers a device pixel
+  Description picture = Describe(bytes, pixelTwips, context);
+  QByteArray original;
+  if (picture.type != PictureType::Bitmap)
+    original = owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
+  std::shared_ptr<const PictureBits> bits;
+  if (queue && !owner.isNull() && !picture.size.isEmpty()) {
+    bits = std::make_shared<const PictureBits>(
+        queue->Submit(owner, picture.size, pixelRatio, purpose == LoadFor::Showing,
+                      InColoursOf(context, std::move(picture.decode))),
+        original);
+  } else {
+    JpegOutput output;
+    output.pixelRatio = pixelRatio;
+    QImage image = picture.decode(bytes, context, output);
+    // A conversion that ran out of memory leaves a null image: that is
+    // error 7, never an empty picture.
+    if (image.isNull()) RefuseTooLarge("no memory for the picture");
+    image.setDevicePixelRatio(pixelRatio);  // the image is not shared yet: no copy
+    if (picture.size.isEmpty()) picture.size = image.size();
+    bits = std::make_shared<const PictureBits>(std::move(image), original);
   }
-  RefuseBroken("not a BMP, JPEG, GIF, icon or metafile");
+  if (picture.twips.isEmpty()) picture.twips = QSizeF(picture.size) * pixelTwips;
+  return Picture(picture.type, picture.size.width(), picture.size.height(), float(picture.twips.width()),
+                 float(picture.twips.height()), std::move(bits));
 }
 
 }  // namespace
@@ -171,7 +159,7 @@ void WhenPixelsChange(const Picture& picture, std::function<void()> listener) {
 }
 
 void ShowingSoon(const Picture& picture) {
-  if (PendingPixels* pending = PendingOf(picture)) pending->Prioritise();
+  if (PendingPixels* pending = PendingOf(picture)) pending->Show();
 }
 
 void PaintedOnScreen(const Picture& picture) {

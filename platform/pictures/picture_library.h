@@ -11,12 +11,10 @@
 
 #include "platform/pictures/colour_profile.h"
 #include "platform/pictures/decode_budget.h"
-#include "platform/pictures/pending_pixels.h"
+#include "platform/pictures/decode_queue.h"
 #include "platform/runtime/picture.h"
 
 namespace pictavo::pictures {
-
-class DecodeQueue;
 
 // Loads a picture file. Raises 53 (no such file), 76 (no such folder),
 // 70 (permission denied), 75 (not a regular file, read error), 481 (not one
@@ -31,9 +29,9 @@ Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, do
 enum class LoadFor { Ahead, Showing };
 
 // The same within a decode's memory and cancel flag (decode_budget.h);
-// raises 18 once the context calls it off. With a queue, a JPEG's header
-// is read here and its pixels decoded on the queue's workers (see
-// pending_pixels.h for data that breaks after the header); a load for
+// raises 18 once the context calls it off. With a queue, the header of a
+// JPEG, BMP or metafile is read here and its pixels made on the queue (see
+// PendingPixels for data that breaks after the header); a load for
 // showing reads the file into memory the queue kept from the last one
 // and its pixels go first.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
@@ -73,7 +71,7 @@ void PaintedOnScreen(const Picture& picture);
 // the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  // queue: where JPEG and metafile pixels are made after the load; none: at the load.
+  // queue: where JPEG, BMP and metafile pixels are made after the load; none: at the load.
   explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, DecodeQueue* queue = nullptr)
       : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), queue_(queue) {}
   Picture Load(const std::string& path) override;

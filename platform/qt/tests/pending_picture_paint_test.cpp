@@ -1,14 +1,17 @@
 // A JPEG in a picture box is painted as its pixels come: the load returns
 // with the header's size, the box repaints by itself once the pixels are
 // there, and what it paints is the picture a load at once gives; a file
-// whose data breaks after a good header leaves the background, and a part
-// painted before the whole is reported on the screen.
+// whose data breaks after a good header leaves the background, and what
+// is painted is reported on the screen.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "platform/pictures/decode_queue.h"
 #include "platform/pictures/picture_bits.h"
 #include "platform/pictures/picture_library.h"
 #include "platform/qt/peers/control_peer_base.h"
@@ -97,6 +100,32 @@ TEST(PendingPicturePaint, DataBrokenAfterTheHeaderLeavesTheBackgroundAndNoWait) 
   EXPECT_EQ(box.grab().toImage().pixelColor(32, 24), QColor(255, 0, 0));
 }
 
+// An 80 x 60 picture in `colour` whose pixels the test hands out on the
+// queue: its band, rows 20 to 39, once `band` is set, the whole once
+// `whole` is (or at once, without a band, when `wholeFirst`). Promises
+// given up let it go on.
+struct HandMadePixels {
+  std::promise<void> band, whole;
+  bool wholeFirst = false;
+
+  Picture SubmittedTo(pictures::DecodeQueue& queue, QColor colour) {
+    auto decode = [colour, band = band.get_future().share(), whole = whole.get_future().share(),
+                   wholeFirst = wholeFirst](pictures::Bytes, pictures::DecodeContext&,
+                                            const pictures::JpegOutput& output) {
+      QImage image(80, 60, QImage::Format_RGB32);
+      image.fill(colour);
+      if (wholeFirst) return image;
+      band.wait();
+      if (!output.rows({image, QRect(0, 20, 80, 20), false})) return QImage();
+      whole.wait();
+      return image;
+    };
+    return Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15,
+                   std::make_shared<const pictures::PictureBits>(queue.Submit({}, {80, 60}, 1.0, true, decode)));
+  }
+};
+
+// The report lets the work ahead go (a read hinted ahead runs).
 TEST(PendingPicturePaint, APartPaintedOrAWholeFirstPaintedIsReportedOnTheScreen) {
   testing::QtWorld world;
   auto& form = world.kinds();
@@ -104,32 +133,24 @@ TEST(PendingPicturePaint, APartPaintedOrAWholeFirstPaintedIsReportedOnTheScreen)
   form.Box.SetAutoSize(true);
   const struct {
     const char* what;
-    bool visible, part, whole;
+    bool visible, wholeFirst;
     bool reported;
-  } cases[] = {{"a part painted", true, true, false, true},
-               {"the whole there before its part was painted", true, true, true, true},
-               {"nothing decoded yet", true, false, false, false},
-               {"a box out of sight", false, true, false, false}};
+  } cases[] = {{"a part painted", true, false, true},
+               {"the whole there before anything was painted", true, true, true},
+               {"a box out of sight", false, false, false}};
   for (const auto& c : cases) {
-    std::atomic<int> reports{0};
-    auto pending = std::make_shared<pictures::PendingPixels>(std::function<void()>{}, std::function<void(QImage)>{},
-                                                             [&reports] { ++reports; });
-    if (c.part) {
-      QImage part(40, 30, QImage::Format_RGB32);
-      part.fill(Qt::green);
-      pending->PublishRegion(part, QPoint(20, 15));
-    }
-    if (c.whole) {
-      QImage whole(80, 60, QImage::Format_RGB32);
-      whole.fill(Qt::green);
-      pending->PublishWhole(whole);
-    }
+    pictures::DecodeQueue queue(std::chrono::hours(1));  // nothing ends the wait for a paint but its report
+    queue.SetVisibleSize({80, 20});
+    HandMadePixels pixels;
+    pixels.wholeFirst = c.wholeFirst;
+    pixels.band.set_value();
+    std::atomic<bool> reported{false};
     form.Box.SetVisible(c.visible);
-    form.Box.SetPicture(Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15,
-                                std::make_shared<const pictures::PictureBits>(pending)));
+    form.Box.SetPicture(pixels.SubmittedTo(queue, Qt::green));
+    queue.Hint({[&reported](const std::atomic<bool>&) { reported = true; }});
     const QDeadlineTimer deadline(c.reported ? 10000 : 300);
-    while (reports == 0 && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(reports > 0, c.reported) << c.what;
+    while (!reported && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(reported.load(), c.reported) << c.what;
     form.Box.SetPicture(Picture());
     QApplication::processEvents();
   }
@@ -146,30 +167,29 @@ TEST(PendingPicturePaint, AStepKeepsThePictureBeforeUntilTheNextHasPixels) {
   form.Box.SetBackColor(0x0000ff);  // red
   QWidget& box = dynamic_cast<ControlPeerBase&>(*form.Box.Peer()).Widget();
   const auto shownAt = [&](QPoint at) { return box.grab().toImage().pixelColor(at); };
-  const auto picture = [](std::shared_ptr<const pictures::PictureBits> bits) {
-    return Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15, std::move(bits));
+  const auto shownSoon = [&](QPoint at, QColor colour) {
+    const QDeadlineTimer deadline(10000);
+    while (shownAt(at) != colour && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return shownAt(at);
   };
   QImage green(80, 60, QImage::Format_RGB32);
   green.fill(Qt::green);
-  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(green, QByteArray())));
+  form.Box.SetPicture(Picture(PictureType::Bitmap, 80, 60, 80 * 15, 60 * 15,
+                              std::make_shared<const pictures::PictureBits>(green, QByteArray())));
   ASSERT_EQ(shownAt({40, 30}), QColor(Qt::green));
 
-  auto pending = std::make_shared<pictures::PendingPixels>();
-  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(pending)));
+  pictures::DecodeQueue queue;
+  queue.SetVisibleSize({80, 20});
+  HandMadePixels next, never;
+  form.Box.SetPicture(next.SubmittedTo(queue, Qt::blue));
   EXPECT_EQ(shownAt({40, 30}), QColor(Qt::green)) << "the background alone between two pictures";
-  QImage band(80, 20, QImage::Format_RGB32);
-  band.fill(Qt::blue);
-  pending->PublishRegion(band, QPoint(0, 20));
-  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::blue)) << "the new picture's band";
+  next.band.set_value();
+  EXPECT_EQ(shownSoon({40, 30}, Qt::blue), QColor(Qt::blue)) << "the new picture's band";
   EXPECT_EQ(shownAt({40, 5}), QColor(Qt::red)) << "the rest still to come";
 
-  auto never = std::make_shared<pictures::PendingPixels>();
-  form.Box.SetPicture(picture(std::make_shared<const pictures::PictureBits>(never)));
+  form.Box.SetPicture(never.SubmittedTo(queue, Qt::yellow));
   EXPECT_EQ(shownAt({40, 30}), QColor(Qt::blue));
-  const QDeadlineTimer deadline(10000);
-  while (shownAt({40, 30}) != QColor(Qt::red) && !deadline.hasExpired())
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(shownAt({40, 30}), QColor(Qt::red)) << "the picture before stayed for good";
+  EXPECT_EQ(shownSoon({40, 30}, Qt::red), QColor(Qt::red)) << "the picture before stayed for good";
   form.Box.SetPicture(Picture());
 }
 
