@@ -1,6 +1,10 @@
 #include "platform/pictures/decode_queue.h"
 
 #include <QRect>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -8,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/pictures/background_priority.h"
 #include "platform/pictures/decode_support.h"
 #include "platform/runtime/errors.h"
 
@@ -23,6 +26,20 @@ constexpr qsizetype kSpareFileAtMost = qsizetype(32) << 20;
 
 // The latest hint's reads come first, each in its place (32 bits each).
 uint64_t AheadKey(uint32_t hint, uint32_t place) { return (uint64_t(~hint) << 32) | place; }
+
+// Work done ahead of the user runs ten nice steps below the windows' thread
+// and the display server (Linux keeps a nice value for each thread): at
+// the same priority, a worker woken by the windows' thread took the
+// processor from it, and put off the paint the user waits for by up to
+// 15 ms a step (measured on two processors).
+void LowerThisThreadsPriority() {
+  constexpr int kSteps = 10, kLowest = 19;
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, 0);  // 0: the calling thread
+  if (errno != 0) return;
+  // Failing leaves the thread as it was: slower to give way, nothing worse.
+  (void)::setpriority(PRIO_PROCESS, 0, std::min(kLowest, now + kSteps));
+}
 
 }  // namespace
 
@@ -144,9 +161,40 @@ struct DecodeQueue::State {
       spareFile = std::move(file);
   }
 
-  // Decodes `job`'s pixels; `output.rows` says after each batch whether to
-  // go on. Under the lock, which it lets go meanwhile.
-  void Decode(Lock& lock, const std::shared_ptr<DecodeJob>& job, JpegOutput output) {
+  // Decodes `job`'s pixels, under the lock, which it lets go meanwhile.
+  // On show: one pass from the top, the band published as soon as its rows
+  // are there; once the band is on the screen the rest follows, unless a
+  // newer picture waits: then it is left for the worker ahead. Ahead: no
+  // band, and it gives way once the picture is on show.
+  void Decode(Lock& lock, const std::shared_ptr<DecodeJob>& job, bool onShow) {
+    bool coarseOut = false, bandOut = false;
+    JpegOutput output;
+    output.pixelRatio = job->pixelRatio;
+    output.onShow = onShow;
+    if (onShow) output.band = job->band;
+    output.rows = [&](const JpegRows& rows) {
+      std::optional<QImage> band;
+      if (onShow && (!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
+        bandOut = true;
+        coarseOut = rows.coarse;
+        band = ViewOf(rows.image, rows.written);
+        band->setDevicePixelRatio(job->pixelRatio);
+      }
+      if (onShow && !bandOut) return true;
+      Lock held(mutex);
+      if (band) {
+        job->part = std::move(*band);
+        job->partAt = rows.written.topLeft();
+        job->stage = Stage::Whole;
+        job->publishedAt = Clock::now();
+        Tell(held, *job);
+      }
+      // The rest waits for the band's paint: decoded beside it, it took the
+      // processor from the windows' thread and the display server.
+      if (onShow)
+        changed.wait_until(held, *job->publishedAt + paintWait, [&] { return job->onScreen || stopping; });
+      return Newest(*job) == onShow && !stopping;
+    };
     job->running = true;
     lock.unlock();
     QImage whole;
@@ -167,40 +215,6 @@ struct DecodeQueue::State {
     Settle(lock, *job, std::move(whole), failure);
   }
 
-  // The picture on show: one pass from the top, the band published as soon
-  // as its rows are there. Once the band is on the screen, the rest follows;
-  // a newer picture waiting, it is left for the worker ahead instead.
-  void DecodeShown(Lock& lock, const std::shared_ptr<DecodeJob>& job) {
-    bool coarseOut = false, bandOut = false;
-    JpegOutput output;
-    output.pixelRatio = job->pixelRatio;
-    output.onShow = true;
-    output.band = job->band;
-    output.rows = [&](const JpegRows& rows) {
-      std::optional<QImage> band;
-      if ((!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
-        bandOut = true;
-        coarseOut = rows.coarse;
-        band = ViewOf(rows.image, rows.written);
-        band->setDevicePixelRatio(job->pixelRatio);
-      }
-      if (!bandOut) return true;
-      Lock held(mutex);
-      if (band) {
-        job->part = std::move(*band);
-        job->partAt = rows.written.topLeft();
-        job->stage = Stage::Whole;
-        job->publishedAt = Clock::now();
-        Tell(held, *job);
-      }
-      // The rest waits for the band's paint: decoded beside it, it took the
-      // processor from the windows' thread and the display server.
-      changed.wait_until(held, *job->publishedAt + paintWait, [&] { return job->onScreen || stopping; });
-      return Newest(*job) && !stopping;
-    };
-    Decode(lock, job, std::move(output));
-  }
-
   void ServeShown() {
     Lock lock(mutex);
     for (;;) {
@@ -211,7 +225,7 @@ struct DecodeQueue::State {
         return job && !job->running && (job->stage == Stage::Band || job->stage == Stage::Whole);
       });
       if (stopping) return;
-      DecodeShown(lock, job);
+      Decode(lock, job, true);
     }
   }
 
@@ -245,14 +259,7 @@ struct DecodeQueue::State {
       } else if (job->stage == Stage::Read) {
         RunRead(lock, job);
       } else {
-        // A picture ahead needs no band; it gives way once it is on show.
-        JpegOutput output;
-        output.pixelRatio = job->pixelRatio;
-        output.rows = [this, job](const JpegRows&) {
-          Lock held(mutex);
-          return !Newest(*job) && !stopping;
-        };
-        Decode(lock, job, std::move(output));
+        Decode(lock, job, false);
       }
     }
   }
@@ -290,14 +297,14 @@ DecodeQueue::~DecodeQueue() {
   }
   state.show.join();
   state.ahead.join();
+  // Let go of outside the lock: a picture's pixels, a read's work take it.
+  std::list<std::shared_ptr<DecodeJob>> left;
   std::vector<std::shared_ptr<const void>> gone;
   State::Lock lock(state.mutex);
-  gone.swap(state.frees);  // let go of outside the lock: a picture's pixels take it
-  for (const auto& job : state.jobs)
+  left.swap(state.jobs);
+  gone.swap(state.frees);
+  for (const auto& job : left)
     if (job->stage != Stage::Read) state.Settle(lock, *job, {}, {});
-  state.jobs.clear();
-  state.newest.reset();
-  lock.unlock();
 }
 
 void DecodeQueue::SetVisibleSize(QSize size) {
