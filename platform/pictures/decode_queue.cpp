@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/pictures/decode_support.h"
 #include "platform/runtime/errors.h"
@@ -57,7 +58,7 @@ struct DecodeJob {
   QByteArray file;
   QRect band;  // the part of the picture the screen shows
   double pixelRatio = 1.0;
-  uint64_t shown = 0;  // order of showing; 0: never shown
+  std::atomic<uint64_t> shown{0};  // order of showing; 0: never shown
   uint64_t ahead = 0;  // order of work ahead: the latest hint first, in its order
   bool held = true;    // a picture holds the pixels
   bool running = false;
@@ -81,11 +82,15 @@ struct DecodeQueue::State {
   QByteArray spareFile;
   QSize visible;
   std::chrono::milliseconds paintWait{50};
-  uint64_t lastShown = 0;
+  // Atomic, with `shown` and `stopping`: a decode ahead asks after every
+  // batch of rows whether to go on, without the lock the windows' thread
+  // takes to paint (a worker ten nice steps below, holding it, held up the
+  // paint by milliseconds).
+  std::atomic<uint64_t> lastShown{0};
   uint32_t hints = 0;       // hints given so far
   uint32_t loadsAhead = 0;  // loads ahead outside a hint's read
   uint64_t readingKey = 0;  // the read running: pixels submitted by it keep its place
-  bool stopping = false;
+  std::atomic<bool> stopping{false};
   std::shared_ptr<DecodeJob> newest;  // the picture on show
   std::thread show, ahead;
 
@@ -125,9 +130,10 @@ struct DecodeQueue::State {
 
   // Gives `image` back on the worker ahead (unmapping 96 MB took the
   // windows' thread 30 ms); here once the queue ends.
-  void FreeAhead(QImage image) {
-    if (image.isNull() || stopping) return;
-    frees.push_back(std::make_shared<const QImage>(std::move(image)));
+  template <typename Memory>  // a QImage or a QByteArray
+  void FreeAhead(Memory memory) {
+    if (memory.isNull() || stopping) return;
+    frees.push_back(std::make_shared<const Memory>(std::move(memory)));
     changed.notify_all();
   }
 
@@ -158,7 +164,8 @@ struct DecodeQueue::State {
   void KeepFileMemory(DecodeJob& job) {
     QByteArray& file = job.file;
     if (file.isDetached() && file.capacity() <= kSpareFileAtMost && file.capacity() > spareFile.capacity())
-      spareFile = std::move(file);
+      FreeAhead(std::exchange(spareFile, std::move(file)));
+    FreeAhead(std::move(file));  // the picture holds its job, not its file
   }
 
   // Decodes `job`'s pixels, under the lock, which it lets go meanwhile.
@@ -173,14 +180,15 @@ struct DecodeQueue::State {
     output.onShow = onShow;
     if (onShow) output.band = job->band;
     output.rows = [&](const JpegRows& rows) {
+      if (!onShow) return !Newest(*job) && !stopping;
       std::optional<QImage> band;
-      if (onShow && (!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
+      if ((!bandOut || (coarseOut && !rows.coarse)) && rows.written.contains(job->band)) {
         bandOut = true;
         coarseOut = rows.coarse;
         band = ViewOf(rows.image, rows.written);
         band->setDevicePixelRatio(job->pixelRatio);
       }
-      if (onShow && !bandOut) return true;
+      if (!bandOut) return true;
       Lock held(mutex);
       if (band) {
         job->part = std::move(*band);
@@ -191,9 +199,8 @@ struct DecodeQueue::State {
       }
       // The rest waits for the band's paint: decoded beside it, it took the
       // processor from the windows' thread and the display server.
-      if (onShow)
-        changed.wait_until(held, *job->publishedAt + paintWait, [&] { return job->onScreen || stopping; });
-      return Newest(*job) == onShow && !stopping;
+      changed.wait_until(held, *job->publishedAt + paintWait, [&] { return job->onScreen || stopping; });
+      return Newest(*job) && !stopping;
     };
     job->running = true;
     lock.unlock();
