@@ -4,7 +4,8 @@
 // as the whole has it, a band started is painted before the newest picture
 // goes and pictures pressed past are skipped, data that breaks after a good
 // header leaves no whole (a save of it fails), the work ahead waits for the
-// band on show to be painted, and a picture never waits for ever.
+// band on show to be painted, a picture's pixels are given back on the
+// worker ahead, and a picture never waits for ever.
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <cstring>
@@ -22,6 +23,7 @@
 
 #include "platform/pictures/decode_queue.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/picture_bits.h"
 #include "platform/pictures/tests/picture_test_support.h"
 
 namespace pictavo::pictures {
@@ -340,6 +342,42 @@ TEST(DecodeQueue, PicturesShownOneAfterAnotherComeOutWholeEachWithItsOwnPixels) 
   for (const std::string& path : paths) shown.push_back(deferred.Load(path));
   for (size_t i = 0; i < paths.size(); ++i)
     EXPECT_EQ(ImageOf(shown[i]), ImageOf(LoadPictureFile(paths[i]))) << paths[i];
+}
+
+// Pixels that tell which thread gave their memory back.
+struct TellingPixels {
+  std::vector<uchar> bits = std::vector<uchar>(64 * 48 * 4);
+  std::atomic<bool> freed{false};
+  std::thread::id freedOn;
+
+  DecodeQueue::Decoder decoder() {
+    return [this](Bytes, DecodeContext&, const JpegOutput&) {
+      return QImage(bits.data(), 64, 48, QImage::Format_RGB32, [](void* self) {
+        static_cast<TellingPixels*>(self)->freedOn = std::this_thread::get_id();
+        static_cast<TellingPixels*>(self)->freed = true;
+      }, this);
+    };
+  }
+};
+
+// Unmapping a photograph's pixels takes milliseconds: whoever lets go of
+// the picture (the windows' thread), they are given back on the worker ahead.
+TEST(DecodeQueue, APicturesPixelsAreGivenBackOnTheWorkerAhead) {
+  for (const bool throughFree : {false, true}) {
+    SCOPED_TRACE(throughFree ? "handed to Free" : "let go of");
+    TellingPixels pixels;
+    DecodeQueue queue;
+    {
+      std::shared_ptr<PendingPixels> pending = queue.Submit({}, {64, 48}, 1.0, true, pixels.decoder());
+      ASSERT_TRUE(Eventually([&] { return pending->Current().complete; }));
+      const Picture picture(PictureType::Bitmap, 64, 48, 960, 720,
+                            std::make_shared<const PictureBits>(std::move(pending)));
+      EXPECT_FALSE(ImageOf(picture).isNull());
+      if (throughFree) queue.Free(picture);
+    }
+    ASSERT_TRUE(Eventually([&] { return pixels.freed.load(); }));
+    EXPECT_NE(pixels.freedOn, std::this_thread::get_id());
+  }
 }
 
 TEST(DecodeQueue, APictureOutlivingItsQueueNeverWaitsForEver) {
