@@ -208,9 +208,7 @@ struct DecodeQueue::State {
     std::string failure;
     try {
       DecodeContext context(nullptr, &job->cancel);
-      const QByteArray& file = job->file;
-      whole = job->decode(Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())}, context,
-                          output);
+      whole = job->decode(BytesOf(job->file), context, output);
     } catch (const RuntimeError& error) {
       failure = error.what();
     }

@@ -3,12 +3,18 @@
 // returns the pixels to paint (RGB32 or premultiplied ARGB32), raising 481
 // for broken input, 7 for pictures beyond the memory `context` allows and
 // 18 when the context calls the decode off.
+#include <QByteArray>
 #include <QImage>
 #include <functional>
 
 #include "platform/pictures/decode_support.h"
 
 namespace pictavo::pictures {
+
+// A file's bytes, read whole.
+inline Bytes BytesOf(const QByteArray& file) {
+  return Bytes{reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size())};
+}
 
 // The rows of a JPEG decoded so far: `written`, the upright part of
 // `image` they fill; `coarse` during a progressive file's first pass.

@@ -19,7 +19,9 @@ class PictureBits final : public PictureData {
   // when their data broke.
   const QImage& Image() const { return pending_ ? pending_->Whole() : image_; }
   // What may be painted now, without waiting.
-  PendingPixels::Paintable Paintable() const { return pending_ ? pending_->Current() : PendingPixels::Paintable{image_, {}, true}; }
+  PendingPixels::Paintable Paintable() const {
+    return pending_ ? pending_->Current() : PendingPixels::Paintable{image_, {}, true};
+  }
   PendingPixels* Pending() const { return pending_.get(); }
   // The file as loaded, for icons and metafiles (saved unchanged); empty for bitmaps.
   const QByteArray& Original() const { return original_; }

@@ -76,7 +76,7 @@ Decoder InColoursOf(const DecodeContext& context, Decoder decode) {
 // `owner` holds the bytes of a file loaded (none: bytes in memory), for the
 // queue to decode and for icons and metafiles, whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
-               DecodeContext& context, DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead) {
+               DecodeContext& context, DecodeQueue* queue = nullptr, bool shown = false) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
   if (!(pixelRatio > 0)) Raise(ErrorNumber::InvalidPropertyValue, "pixel ratio must be positive");
   const double pixelTwips = twipsPerPixel / pixelRatio;  // a picture pixel covers a device pixel
@@ -87,7 +87,7 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
   std::shared_ptr<const PictureBits> bits;
   if (queue && !owner.isNull() && !picture.size.isEmpty()) {
     bits = std::make_shared<const PictureBits>(
-        queue->Submit(owner, picture.size, pixelRatio, purpose == LoadFor::Showing,
+        queue->Submit(owner, picture.size, pixelRatio, shown,
                       InColoursOf(context, std::move(picture.decode))),
         original);
   } else {
@@ -113,12 +113,9 @@ Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pi
   return LoadPictureFile(path, twipsPerPixel, pixelRatio, context);
 }
 
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        DecodeQueue* queue, LoadFor purpose) {
-  QByteArray spare = queue && purpose == LoadFor::Showing ? queue->TakeSpareFileMemory() : QByteArray();
-  const QByteArray bytes = ReadPictureFile(path, context, std::move(spare));
-  return Decode(Bytes{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, bytes,
-                twipsPerPixel, pixelRatio, context, queue, purpose);
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context) {
+  const QByteArray bytes = ReadPictureFile(path, context);
+  return Decode(BytesOf(bytes), bytes, twipsPerPixel, pixelRatio, context);
 }
 
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel, double pixelRatio) {
@@ -179,12 +176,17 @@ void SavePictureFile(const Picture& picture, const std::string& path) {
 Picture FilePictureStore::Load(const std::string& path) {
   DecodeContext context;
   context.ShowIn(colours_);
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_, LoadFor::Showing);
+  return LoadFile(path, context, true);
 }
 Picture FilePictureStore::LoadAhead(const std::string& path, const std::atomic<bool>& cancelled) {
   DecodeContext context(&ahead_, &cancelled);
   context.ShowIn(colours_);
-  return LoadPictureFile(path, twipsPerPixel_, pixelRatio_, context, queue_);
+  return LoadFile(path, context, false);
+}
+Picture FilePictureStore::LoadFile(const std::string& path, DecodeContext& context, bool shown) {
+  QByteArray spare = queue_ && shown ? queue_->TakeSpareFileMemory() : QByteArray();
+  const QByteArray bytes = ReadPictureFile(path, context, std::move(spare));
+  return Decode(BytesOf(bytes), bytes, twipsPerPixel_, pixelRatio_, context, queue_, shown);
 }
 Picture FilePictureStore::LoadFromMemory(const unsigned char* data, size_t size) {
   return LoadPictureBytes(data, size, twipsPerPixel_);

@@ -25,17 +25,9 @@ namespace pictavo::pictures {
 // picture pixel then covers one device pixel: it is twipsPerPixel /
 // pixelRatio twips, and the image carries the ratio for painting.
 Picture LoadPictureFile(const std::string& path, double twipsPerPixel = 15.0, double pixelRatio = 1.0);
-// Whom a load with a queue is for: the user waiting for it, or a decode ahead.
-enum class LoadFor { Ahead, Showing };
-
 // The same within a decode's memory and cancel flag (decode_budget.h);
-// raises 18 once the context calls it off. With a queue, the header of a
-// JPEG, BMP or metafile is read here and its pixels made on the queue (see
-// PendingPixels for data that breaks after the header); a load for
-// showing reads the file into memory the queue kept from the last one
-// and its pixels go first.
-Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context,
-                        DecodeQueue* queue = nullptr, LoadFor purpose = LoadFor::Ahead);
+// raises 18 once the context calls it off.
+Picture LoadPictureFile(const std::string& path, double twipsPerPixel, double pixelRatio, DecodeContext& context);
 
 // The same from bytes in memory.
 Picture LoadPictureBytes(const uint8_t* data, size_t size, double twipsPerPixel = 15.0,
@@ -71,7 +63,9 @@ void PaintedOnScreen(const Picture& picture);
 // the desktop like the rest of its windows.
 class FilePictureStore : public PictureStore {
  public:
-  // queue: where JPEG, BMP and metafile pixels are made after the load; none: at the load.
+  // queue: where the pixels of a JPEG, BMP or metafile are made after the
+  // load, which reads its header (see PendingPixels for data that breaks
+  // after it); none: at the load.
   explicit FilePictureStore(double twipsPerPixel = 15.0, double pixelRatio = 1.0, DecodeQueue* queue = nullptr)
       : twipsPerPixel_(twipsPerPixel), pixelRatio_(pixelRatio), queue_(queue) {}
   Picture Load(const std::string& path) override;
@@ -85,6 +79,10 @@ class FilePictureStore : public PictureStore {
   void ShowIn(const DisplayColours& colours) { colours_ = std::make_shared<const DisplayColours>(colours); }
 
  private:
+  // A load to show reads the file into memory the queue kept from the
+  // last one, and its pixels go first.
+  Picture LoadFile(const std::string& path, DecodeContext& context, bool shown);
+
   double twipsPerPixel_;
   double pixelRatio_;
   DecodeQueue* queue_;
