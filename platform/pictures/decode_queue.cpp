@@ -88,7 +88,6 @@ struct DecodeQueue::State {
   // paint by milliseconds).
   std::atomic<uint64_t> lastShown{0};
   uint32_t hints = 0;       // hints given so far
-  uint32_t loadsAhead = 0;  // loads ahead outside a hint's read
   uint64_t readingKey = 0;  // the read running: pixels submitted by it keep its place
   std::atomic<bool> stopping{false};
   std::shared_ptr<DecodeJob> newest;  // the picture on show
@@ -128,7 +127,7 @@ struct DecodeQueue::State {
     return best;
   }
 
-  // Gives `image` back on the worker ahead (unmapping 96 MB took the
+  // Gives `memory` back on the worker ahead (unmapping 96 MB took the
   // windows' thread 30 ms); here once the queue ends.
   template <typename Memory>  // a QImage or a QByteArray
   void FreeAhead(Memory memory) {
@@ -331,7 +330,8 @@ std::shared_ptr<PendingPixels> DecodeQueue::Submit(QByteArray file, QSize uprigh
     band.moveCenter(job->band.center());
     job->band &= band;
   }
-  job->ahead = state.readingKey ? state.readingKey : AheadKey(state.hints, (1u << 31) + ++state.loadsAhead);
+  // Loads ahead outside a read go after the latest hint's reads, in turn.
+  job->ahead = state.readingKey ? state.readingKey : AheadKey(state.hints, UINT32_MAX);
   if (shown) state.Show(job);
   state.jobs.push_back(job);
   state.changed.notify_all();

@@ -73,8 +73,9 @@ Decoder InColoursOf(const DecodeContext& context, Decoder decode) {
   };
 }
 
-// `owner` holds the bytes of a file loaded (none: bytes in memory), for the
-// queue to decode and for icons and metafiles, whose saves write them back.
+// `owner` holds the bytes of a file loaded (none: bytes in memory, never
+// with a queue), for the queue to decode and for icons and metafiles,
+// whose saves write them back.
 Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, double pixelRatio,
                DecodeContext& context, DecodeQueue* queue = nullptr, bool shown = false) {
   if (!(twipsPerPixel > 0)) Raise(ErrorNumber::InvalidPropertyValue, "twips per pixel must be positive");
@@ -85,11 +86,10 @@ Picture Decode(Bytes bytes, const QByteArray& owner, double twipsPerPixel, doubl
   if (picture.type != PictureType::Bitmap)
     original = owner.isNull() ? QByteArray(reinterpret_cast<const char*>(bytes.data), qsizetype(bytes.size)) : owner;
   std::shared_ptr<const PictureBits> bits;
-  if (queue && !owner.isNull() && !picture.size.isEmpty()) {
-    bits = std::make_shared<const PictureBits>(
-        queue->Submit(owner, picture.size, pixelRatio, shown,
-                      InColoursOf(context, std::move(picture.decode))),
-        original);
+  if (queue && !picture.size.isEmpty()) {
+    auto pending =
+        queue->Submit(owner, picture.size, pixelRatio, shown, InColoursOf(context, std::move(picture.decode)));
+    bits = std::make_shared<const PictureBits>(std::move(pending), original);
   } else {
     JpegOutput output;
     output.pixelRatio = pixelRatio;
