@@ -59,10 +59,10 @@ struct DecodeJob {
   QRect band;  // the part of the picture the screen shows
   double pixelRatio = 1.0;
   std::atomic<uint64_t> shown{0};  // order of showing; 0: never shown
-  uint64_t ahead = 0;  // order of work ahead: the latest hint first, in its order
-  bool held = true;    // a picture holds the pixels
+  uint64_t ahead = 0;              // order of work ahead: the latest hint first, in its order
+  bool held = true;                // a picture holds the pixels
   bool running = false;
-  bool onScreen = false;  // what was painted of it is on the screen
+  bool onScreen = false;                         // what was painted of it is on the screen
   std::optional<Clock::time_point> publishedAt;  // when its band (or its whole, first) was out
   // What may be painted: `part` at `partAt` until the whole is there.
   QImage part, whole;

@@ -7,9 +7,8 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 
 #include "platform/pictures/decode_queue.h"
 #include "platform/pictures/picture_bits.h"
