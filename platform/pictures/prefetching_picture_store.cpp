@@ -31,7 +31,9 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
     Picture& picture;
     ~FreedAfter() { decodes.Free(std::move(picture)); }
   } freedAfter{decodes_, stale};
-  std::optional<FileStamp> stamp;
+  // Never under the lock: a stat waits on its volume, and a volume that
+  // stopped answering would hold every other load with it.
+  const std::optional<FileStamp> stamp = StampOf(path);
   {
     Lock lock(mutex_);
     // A read ahead of it has started: waiting costs less than reading it twice.
@@ -39,7 +41,6 @@ Picture PrefetchingPictureStore::LoadNow(const std::string& path) {
       const auto slot = slots_.find(path);
       return slot == slots_.end() || !slot->second.reading;
     });
-    stamp = StampOf(path);
     if (const auto found = slots_.find(path); found != slots_.end()) {
       if (stamp == found->second.stamp) {
         found->second.lastUse = ++clock_;

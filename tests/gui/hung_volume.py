@@ -7,8 +7,8 @@ the red picture; the volume stops and Down asks for the green one: while the
 step waits on the volume the window keeps painting (a window laid over the
 viewer and taken away again leaves the viewer painted, not a hole), and
 after 5 s the step fails as a device that is not ready (the message with
-68). Once the volume answers again, Down shows
-the next picture.
+68). While it still hangs, a picture from another disk handed over opens
+at once. Once the volume answers again, a picture on it opens again.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb).
 """
@@ -21,11 +21,11 @@ sys.dont_write_bytecode = True  # the helpers live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bitmaps import solid, write_bmp  # noqa: E402
 from one_program_run import run_tests  # noqa: E402
-from open_from_command_line import CommandLineRun  # noqa: E402
+from open_from_command_line import CommandLineRun, ended_at_once  # noqa: E402
 from run_gui_tests import BACKGROUND, BACKGROUND_VALUE, near  # noqa: E402
 from xvfb_session import Failure, wait_for  # noqa: E402
 
-RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 
 
 class HungVolumeRun(CommandLineRun):
@@ -38,6 +38,9 @@ class HungVolumeRun(CommandLineRun):
         # Larger than the screen's centre, so that the centre is the picture.
         for name, colour in (("1_red.bmp", RED), ("2_green.bmp", GREEN), ("3_blue.bmp", BLUE)):
             write_bmp(os.path.join(self.backing, name), 600, 400, solid(colour))
+        self.local = os.path.join(self.work, "local")
+        os.makedirs(self.local)
+        write_bmp(os.path.join(self.local, "white.bmp"), 600, 400, solid(WHITE))
         self.volume = subprocess.Popen([os.environ["PICTAVO_STALLING_FS"], self.backing, self.stall, self.mount],
                                        stdout=self.log, stderr=subprocess.STDOUT)
         wait_for("the FUSE volume to be mounted", lambda: os.path.ismount(self.mount), timeout=10)
@@ -105,16 +108,33 @@ def test_a_step_onto_a_hung_volume_keeps_painting_and_fails_as_not_ready(run, ou
     painted_again_after_a_window_over_it(run, "after the message, the volume still hung")
 
 
-def test_once_the_volume_answers_again_the_next_step_shows_its_picture(run, out):
+def handed_over(run, path, colour, what):
+    later = run.later_start(path)
+    try:
+        ended_at_once(later, "the later start with " + what)
+    finally:
+        if later.poll() is None:
+            later.kill()
+    wait_for(what + " full screen", run.centre_colour_is(colour), timeout=10)
+
+
+def test_while_the_volume_hangs_a_picture_from_another_disk_opens_at_once(run, out):
+    # The load left behind on the volume holds nothing another load needs.
+    handed_over(run, os.path.join(run.local, "white.bmp"), WHITE, "the white picture")
+    if run.message_box():
+        raise Failure("a picture from a sound disk gave a message")
+
+
+def test_once_the_volume_answers_again_its_pictures_open_again(run, out):
     run.answer_again()
-    run.key("Down")
-    wait_for("the blue picture", run.centre_colour_is(BLUE), timeout=10)
+    handed_over(run, os.path.join(run.mount, "3_blue.bmp"), BLUE, "the blue picture")
 
 
 TESTS = [
     test_the_picture_is_shown_from_the_volume,
     test_a_step_onto_a_hung_volume_keeps_painting_and_fails_as_not_ready,
-    test_once_the_volume_answers_again_the_next_step_shows_its_picture,
+    test_while_the_volume_hangs_a_picture_from_another_disk_opens_at_once,
+    test_once_the_volume_answers_again_its_pictures_open_again,
 ]
 
 if __name__ == "__main__":
