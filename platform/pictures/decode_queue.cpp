@@ -25,6 +25,11 @@ using Clock = std::chrono::steady_clock;
 // photograph's file is about 10 MB).
 constexpr qsizetype kSpareFileAtMost = qsizetype(32) << 20;
 
+// A read ahead takes milliseconds; one still running after this waits on
+// a volume that stopped answering, and the memory to give back then goes
+// on the worker on show, so that it cannot pile up behind the read.
+constexpr auto kReadHeldUpAfter = std::chrono::seconds(1);
+
 // The latest hint's reads come first, each in its place (32 bits each).
 uint64_t AheadKey(uint32_t hint, uint32_t place) { return (uint64_t(~hint) << 32) | place; }
 
@@ -78,7 +83,8 @@ struct DecodeQueue::State {
   std::condition_variable changed;
   std::list<std::shared_ptr<DecodeJob>> jobs;
   std::vector<std::shared_ptr<const void>> frees;  // let go of on the worker ahead
-  bool freeing = false;
+  int freeing = 0;                                 // workers giving memory back now
+  std::optional<Clock::time_point> readingSince;   // the read ahead running, if any
   QByteArray spareFile;
   QSize visible;
   std::chrono::milliseconds paintWait{50};
@@ -219,17 +225,39 @@ struct DecodeQueue::State {
     Settle(lock, *job, std::move(whole), failure);
   }
 
+  // Gives back what was let go of, outside the lock.
+  void GiveBack(Lock& lock) {
+    std::vector<std::shared_ptr<const void>> gone;
+    gone.swap(frees);
+    ++freeing;
+    lock.unlock();
+    gone.clear();
+    lock.lock();
+    --freeing;
+    changed.notify_all();
+  }
+
+  // Memory let go of waits behind a read ahead held up on its volume.
+  bool FreesHeldUp() const {
+    return !frees.empty() && readingSince && Clock::now() >= *readingSince + kReadHeldUpAfter;
+  }
+
   void ServeShown() {
     Lock lock(mutex);
     for (;;) {
       std::shared_ptr<DecodeJob> job;
-      changed.wait(lock, [&] {
-        if (stopping) return true;
+      const auto ready = [&] {
+        if (stopping || FreesHeldUp()) return true;
         job = ShownJob();
         return job && !job->running && (job->stage == Stage::Band || job->stage == Stage::Whole);
-      });
+      };
+      while (!ready()) {
+        if (!frees.empty() && readingSince) changed.wait_until(lock, *readingSince + kReadHeldUpAfter);
+        else changed.wait(lock);
+      }
       if (stopping) return;
-      Decode(lock, job, true);
+      if (FreesHeldUp()) GiveBack(lock);
+      else Decode(lock, job, true);
     }
   }
 
@@ -252,14 +280,7 @@ struct DecodeQueue::State {
         }
       }
       if (!job) {
-        std::vector<std::shared_ptr<const void>> gone;
-        gone.swap(frees);
-        freeing = true;
-        lock.unlock();
-        gone.clear();
-        lock.lock();
-        freeing = false;
-        changed.notify_all();
+        GiveBack(lock);
       } else if (job->stage == Stage::Read) {
         RunRead(lock, job);
       } else {
@@ -271,6 +292,7 @@ struct DecodeQueue::State {
   void RunRead(Lock& lock, const std::shared_ptr<DecodeJob>& job) {
     job->running = true;
     readingKey = job->ahead;
+    readingSince = Clock::now();
     lock.unlock();
     try {
       job->read(job->cancel);
@@ -279,6 +301,7 @@ struct DecodeQueue::State {
     }
     lock.lock();
     readingKey = 0;
+    readingSince.reset();
     job->running = false;
     jobs.remove(job);
     changed.notify_all();
@@ -383,7 +406,7 @@ bool DecodeQueue::WaitUntilIdleFor(std::chrono::milliseconds limit) const {
   return state_->changed.wait_for(lock, limit, [&] {
     for (const auto& job : state_->jobs)
       if (job->running || job->stage == Stage::Read || job->held) return false;
-    return state_->frees.empty() && !state_->freeing;
+    return state_->frees.empty() && state_->freeing == 0;
   });
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -378,6 +379,30 @@ TEST(DecodeQueue, APicturesPixelsAreGivenBackOnTheWorkerAhead) {
     ASSERT_TRUE(Eventually([&] { return pixels.freed.load(); }));
     EXPECT_NE(pixels.freedOn, std::this_thread::get_id());
   }
+}
+
+// A read ahead held up on a volume that stopped answering holds the worker
+// ahead; the memory of a picture let go of meanwhile is given back all the same.
+TEST(DecodeQueue, PixelsAreGivenBackWhileAReadAheadIsHeldUpOnItsVolume) {
+  TellingPixels pixels;
+  DecodeQueue queue;
+  struct Volume {
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> asked{false};
+    ~Volume() { answer.set_value(); }  // before the queue waits for its workers
+  } volume;
+  queue.Hint({[&volume](const std::atomic<bool>&) {
+    volume.asked = true;
+    volume.answered.wait();
+  }});
+  ASSERT_TRUE(Eventually([&] { return volume.asked.load(); }));
+  {
+    std::shared_ptr<PendingPixels> pending = queue.Submit({}, {64, 48}, 1.0, true, pixels.decoder());
+    ASSERT_TRUE(Eventually([&] { return pending->Current().complete; }));
+  }
+  EXPECT_TRUE(Eventually([&] { return pixels.freed.load(); }));
+  EXPECT_NE(pixels.freedOn, std::this_thread::get_id());
 }
 
 TEST(DecodeQueue, APictureOutlivingItsQueueNeverWaitsForEver) {
