@@ -185,19 +185,22 @@ double MillisecondsUntil(Seen seen, Wait wait, Clock::time_point from) {
   return -1;
 }
 
+// The screen is looked at when the server reports drawing, and at least
+// this often: its reports come late or not at all on some steps (of 28 cold
+// steps, 19 were seen by the look that a wait of 20 ms for a report ended
+// in, which put up to 20 ms on the figure). A look reads one pixel back, tens
+// of microseconds of the display server's time; looking all the time would
+// keep a processor from the program it times, which no reference has to share.
+constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(2);
+
 // Waits (with the events running) until the screen's centre shows `index`.
-// The screen is looked at when the server reports drawing: a probe looking
-// all the time keeps a processor (its own and the display server's) from
-// the program it times, which no reference has to share. The longest wait
-// only bounds a report lost.
 double WaitForShown(XScreenProbe& screen, int index, int count, Clock::time_point from) {
-  constexpr auto kReportAtMost = std::chrono::milliseconds(20);
   return MillisecondsUntil([&] { return IndexOfMark(QRgb(screen.Centre()), count) == index; },
-                           [&] { screen.WaitForDrawing(kReportAtMost); }, from);
+                           [&] { screen.WaitForDrawing(kLookAtLeastEvery); }, from);
 }
 
 // What the screen's centre showed over a run, looked at on each drawing
-// reported: the photographs painted (by their marks), the longest it showed
+// reported and every 2 ms: the photographs painted (by their marks), the longest it showed
 // no new one, and how often it showed none (the background alone).
 struct ScreenWatch {
   explicit ScreenWatch(int count) : count(count) {}
@@ -212,10 +215,11 @@ struct ScreenWatch {
       painted.insert(index);
     }
   }
-  // Looks each time drawing is reported, until `until`.
+  // Looks each time drawing is reported, and at least every 2 ms, until `until`.
   void Until(XScreenProbe& screen, Clock::time_point until) {
     for (auto now = Clock::now(); now < until; now = Clock::now()) {
-      screen.WaitForDrawing(std::chrono::duration_cast<std::chrono::microseconds>(until - now));
+      const Clock::duration wait = std::min<Clock::duration>(until - now, kLookAtLeastEvery);
+      screen.WaitForDrawing(std::chrono::duration_cast<std::chrono::microseconds>(wait));
       Look(screen);
     }
   }
@@ -317,7 +321,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       next += kHeldInterval;
     }
     lastShown = MillisecondsUntil([&] { return held.last == kHeldPresses; },
-                                  [&] { held.Until(screen, Clock::now() + std::chrono::milliseconds(20)); },
+                                  [&] { held.Until(screen, Clock::now() + kLookAtLeastEvery); },
                                   presses.back());
   });
   const int reached = main.File1.ListIndex();
@@ -339,7 +343,7 @@ std::vector<Figure> MeasureStepping(const BenchOptions& options) {
       screen.Press(XScreenProbe::Key::Down);
       jumps.last = next - 1;
       cold.push_back(MillisecondsUntil([&] { return jumps.last == next; },
-                                       [&] { jumps.Until(screen, Clock::now() + std::chrono::milliseconds(20)); },
+                                       [&] { jumps.Until(screen, Clock::now() + kLookAtLeastEvery); },
                                        pressed));
       complete.push_back(WaitForWhole(ShownPicture(viewer), pressed));
       std::this_thread::sleep_for(rest);
